@@ -1,0 +1,48 @@
+#include "platform/zv_legacy_prefs.h"
+
+#include "platform/zv_settings.h"
+
+namespace {
+
+ZVLegacyPrefsOpener& opener() {
+  static ZVLegacyPrefsOpener value;
+  return value;
+}
+
+}  // namespace
+
+uint32_t ZVLegacyPrefsType(uint16_t recordId, bool saved) {
+  return (static_cast<uint32_t>(recordId) << 16) | (saved ? 0x5341u : 0x554Eu);
+}
+
+std::unique_ptr<ZVLegacyPrefsStore> ZVOpenLegacyPrefsStore(const std::u16string& name) {
+  if (opener()) return opener()(name);
+  return nullptr;
+}
+
+void ZVSetLegacyPrefsOpenerForTest(ZVLegacyPrefsOpener value) { opener() = std::move(value); }
+
+size_t ZVGetLegacyPrefsSize(uint16_t recordId, bool saved) {
+  ZVLegacyPrefsStore* store = ZVGetLegacyPrefsStore();
+  return store ? store->resourceSize(ZVLegacyPrefsType(recordId, saved)) : 0;
+}
+
+int ZVGetLegacyPrefs(uint16_t recordId, bool saved, void* buffer, size_t size) {
+  return ZVGetLegacyPrefsChecked(recordId, saved, buffer, size, false);
+}
+
+int ZVGetLegacyPrefsChecked(uint16_t recordId, bool saved, void* buffer, size_t size, bool verify) {
+  ZVLegacyPrefsStore* store = ZVGetLegacyPrefsStore();
+  if (!store || !buffer) return -1;
+  const uint32_t type = ZVLegacyPrefsType(recordId, saved);
+  if (store->resourceSize(type) != size || !store->readResource(type, buffer, size)) return -1;
+  if (verify) {
+    if (size < 4) return -1;
+    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+    const uint32_t stored = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                            (static_cast<uint32_t>(bytes[2]) << 16) |
+                            (static_cast<uint32_t>(bytes[3]) << 24);
+    if (stored != ZVComputePrefsChecksum(bytes, size)) return -1;
+  }
+  return 0;
+}
