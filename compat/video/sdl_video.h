@@ -1,0 +1,28 @@
+// The SDL side of windows: one SDL window with a streaming RGB565 texture per
+// window. SDL chooses the driver itself (SDL_VIDEODRIVER=dummy runs headless).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "compat/win32_types.h"
+
+namespace compat::sdl {
+
+struct VideoWindow;
+
+// Initialises SDL's video and events once; false when SDL cannot start.
+bool initVideo();
+bool isHeadless();
+
+VideoWindow* createVideoWindow(const std::string& title, int width, int height);
+void destroyVideoWindow(VideoWindow* w);
+void raiseVideoWindow(VideoWindow* w);
+void showVideoWindow(VideoWindow* w, bool show);
+uint32_t videoWindowId(VideoWindow* w);
+
+// Uploads the rectangles of an RGB565 image of the window's size and presents.
+void presentVideoWindow(VideoWindow* w, const uint16_t* pixels, int width, int height,
+                        const RECT* rects, int count);
+
+}  // namespace compat::sdl
