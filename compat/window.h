@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "compat/window_messages.h"
+#include "compat/window_surface.h"
 
 ATOM RegisterClassW(const WNDCLASSW* wc);
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y,
@@ -46,15 +47,6 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 
 namespace compat {
-
-// The window's client-area image: RGB565, stride = width, resized with the
-// window. Drawing to the window's device context writes here; presentWindow
-// shows it.
-uint16_t* windowPixels(HWND hwnd, int* width, int* height);
-
-// Uploads the given rectangles of the client-area image and presents the
-// window once. Rectangles are clipped to the image.
-void presentWindow(HWND hwnd, const RECT* rects, int count);
 
 // A copy of what was last presented (for screenshots): RGB565, stride = width.
 const uint16_t* presentedPixels(HWND hwnd, int* width, int* height);
