@@ -65,3 +65,8 @@ int32_t AppRequestRestart() {
   if (g_application) g_application->setRestartRequested();
   return 0;
 }
+
+// Programs that hold no game (the tests of the lower layers) link these
+// stand-ins; the game's own definitions take their place.
+__attribute__((weak)) int32_t AppConfigureGame(CTLStartupConfig*) { return 0; }
+__attribute__((weak)) CZVFApplication* AppCreateApplication() { return nullptr; }
