@@ -8,6 +8,7 @@
 
 #include "compat/video/sdl_video.h"
 #include "compat/wide_text.h"
+#include "compat/window.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::vector<Button> buttonsFor(UINT type) {
 
 }  // namespace
 
-int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
+int MessageBoxW(HWND hwnd, LPCWSTR text, LPCWSTR caption, UINT type) {
   const std::string title = utf8(caption);
   const std::string message = utf8(text);
   const std::vector<Button> buttons = buttonsFor(type);
@@ -52,7 +53,7 @@ int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
   Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
   if ((type & 0xF0) == MB_ICONERROR) kind = SDL_MESSAGEBOX_ERROR;
   if ((type & 0xF0) == MB_ICONWARNING) kind = SDL_MESSAGEBOX_WARNING;
-  const SDL_MessageBoxData box{kind, nullptr, title.c_str(), message.c_str(),
+  const SDL_MessageBoxData box{kind, compat::sdlWindowOf(hwnd ? hwnd : compat::mainWindow()), title.c_str(), message.c_str(),
                                static_cast<int>(data.size()), data.data(), nullptr};
   int chosen = buttons.front().id;
   if (SDL_ShowMessageBox(&box, &chosen) != 0) {

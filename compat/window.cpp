@@ -133,6 +133,10 @@ bool saveScreenshot(HWND hwnd, const char* path) {
   return ok;
 }
 
+SDL_Window* sdlWindowOf(HWND hwnd) {
+  return system().isLive(hwnd) ? sdl::sdlWindowOf(hwnd->video) : nullptr;
+}
+
 HWND mainWindow() {
   for (auto& w : system().windows) {
     if (w->alive) return w.get();

@@ -46,6 +46,8 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 
+struct SDL_Window;
+
 namespace compat {
 
 // A copy of what was last presented (for screenshots): RGB565, stride = width.
@@ -53,6 +55,9 @@ const uint16_t* presentedPixels(HWND hwnd, int* width, int* height);
 
 // Saves what was last presented as a BMP file; false on failure.
 bool saveScreenshot(HWND hwnd, const char* path);
+
+// The SDL window of a window, or null.
+::SDL_Window* sdlWindowOf(HWND hwnd);
 
 // The one main window's handle for the queue's own use (the first created
 // window), or null.

@@ -5,6 +5,7 @@
 
 #include "compat/message_box.h"
 #include "compat/string_table.h"
+#include "compat/window.h"
 #include "compat/win32_types.h"
 #include "platform/zv_pending_services.h"
 
@@ -52,7 +53,7 @@ int32_t ZVMessageBox(uint16_t stringId) {
       fields[field].push_back(buffer[i]);
     }
   }
-  const int r = MessageBoxW(nullptr, fields[2].c_str(), fields[1].c_str(), MB_OK | MB_ICONERROR);
+  const int r = MessageBoxW(compat::mainWindow(), fields[2].c_str(), fields[1].c_str(), MB_OK | MB_ICONERROR);
   return r == IDOK ? 0 : 65535;
 }
 

@@ -75,6 +75,8 @@ uint32_t videoWindowId(VideoWindow* w) {
   return (w && w->window) ? SDL_GetWindowID(w->window) : 0;
 }
 
+SDL_Window* sdlWindowOf(VideoWindow* w) { return w ? w->window : nullptr; }
+
 void presentVideoWindow(VideoWindow* w, const uint16_t* pixels, int width, int height,
                         const RECT* rects, int count) {
   if (!w || !w->renderer) return;

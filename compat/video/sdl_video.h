@@ -7,6 +7,8 @@
 
 #include "compat/win32_types.h"
 
+struct SDL_Window;
+
 namespace compat::sdl {
 
 struct VideoWindow;
@@ -20,6 +22,8 @@ void destroyVideoWindow(VideoWindow* w);
 void raiseVideoWindow(VideoWindow* w);
 void showVideoWindow(VideoWindow* w, bool show);
 uint32_t videoWindowId(VideoWindow* w);
+// The SDL window behind a video window (message boxes take it as parent).
+::SDL_Window* sdlWindowOf(VideoWindow* w);
 
 // Uploads the rectangles of an RGB565 image of the window's size and presents.
 void presentVideoWindow(VideoWindow* w, const uint16_t* pixels, int width, int height,

@@ -243,6 +243,17 @@ TEST(ShellRun, ScriptedCloseRunsFramesAndStopsOnce) {
   EXPECT_FALSE(IsWindow(g_ctlState.mainWindow));
 }
 
+TEST(ShellRun, ApplicationQuittingFromItsStepClosesSynchronously) {
+  trace().clear();
+  shelltest::quitAfterFrames = 3;
+  EXPECT_EQ(runWithScript("10000 close\n"), 0);
+  shelltest::quitAfterFrames = 0;
+  // The close is sent from inside the fourth step; the loop then stops once.
+  EXPECT_EQ(count("frame"), 3);
+  EXPECT_EQ(count("close"), 1);
+  EXPECT_EQ(count("terminate"), 1);
+}
+
 TEST(ShellRun, FailingStartLevelShowsItsMessageAndStopsCleanly) {
   trace().clear();
   ZVTestFailStartLevel(3, -7);

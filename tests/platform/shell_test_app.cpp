@@ -15,6 +15,7 @@
 namespace shelltest {
 
 int systemEventAnswer = 2;
+int quitAfterFrames = 0;
 
 std::vector<std::string>& trace() {
   static std::vector<std::string> t;
@@ -48,6 +49,7 @@ int32_t RecordingApplication::terminate() {
 
 int32_t RecordingApplication::onFrame() {
   trace().push_back("frame");
+  if (quitAfterFrames && count("frame") >= quitAfterFrames) requestQuit();
   return 0;
 }
 

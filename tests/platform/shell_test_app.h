@@ -17,6 +17,8 @@ void isolateRuntimeFolder();
 
 // What the recording application answers to a system event (1 consumes it).
 extern int systemEventAnswer;
+// After this many frames the application asks to quit (0: never).
+extern int quitAfterFrames;
 
 class RecordingApplication : public CZVFApplication {
  public:
