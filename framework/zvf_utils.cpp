@@ -6,6 +6,8 @@
 #include "compat/wide_text.h"
 #include "platform/zv_date_time.h"
 #include "platform/zv_language.h"
+#include "platform/ctl_state.h"
+#include "platform/zv_message_box.h"
 #include "platform/zv_system.h"
 
 void ZVFMemSet(void* destination, size_t count, uint8_t value) {
@@ -166,4 +168,7 @@ void ZVFSetLanguage(uint16_t language) { ZVSetLanguage(language); }
 void ZVFGetBatteryStatus(ZVBatteryStatus* status) { ZVGetBatteryStatus(status); }
 int ZVFFormatCurrentTime(char16_t* buffer, size_t size, bool withSeconds) {
   return ZVFormatCurrentTime(buffer, size, withSeconds);
+}
+int32_t ZVFShowBuildDetails(const char* applicationDate, const char* applicationTime) {
+  return ZVShowBuildDetails(applicationDate, applicationTime);
 }

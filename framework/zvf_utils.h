@@ -63,3 +63,4 @@ uint16_t ZVFGetLanguage();
 void ZVFSetLanguage(uint16_t language);
 void ZVFGetBatteryStatus(ZVBatteryStatus* status);
 int ZVFFormatCurrentTime(char16_t* buffer, size_t size, bool withSeconds);
+int32_t ZVFShowBuildDetails(const char* applicationDate, const char* applicationTime);

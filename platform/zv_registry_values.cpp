@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "platform/zv_app_identity.h"
+#include "compat/wide_text.h"
+#include "platform/ctl_state.h"
 
 namespace {
 
@@ -90,7 +91,9 @@ bool ZVReadSaveDirSetting(int index, std::u16string* folder) {
   if (index < -1 || index > 9) return false;
   std::u16string name = u"SaveDir";
   if (index >= 0) name.push_back(static_cast<char16_t>(u'0' + index));
-  const std::u16string& key = ZVGetAppIdentity().registryKey;
+  // The application's key path as the shell loaded it (512 characters at most).
+  const size_t length = compat::wideLength(g_ctlState.appKeyPath);
+  const std::u16string key(g_ctlState.appKeyPath, length < 512 ? length : 511);
   return ZVReadRegistryText(HKEY_CURRENT_USER, key.c_str(), name.c_str(), kSaveDirMaxBytes, folder) &&
          !folder->empty();
 }

@@ -17,7 +17,7 @@ constexpr int kZVSectionOpenExisting = 0;  // open an existing section only
 constexpr int kZVSectionOpen = 1;          // open, creating it when missing
 constexpr int kZVSectionRecreate = 2;      // discard any existing one, start empty
 
-class ZVSaveSection {
+struct ZVSaveSection {
  public:
   explicit ZVSaveSection(TiXmlElement* element) : element_(element) {}
   ~ZVSaveSection() = default;

@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-class ZVSaveSection;
+struct ZVSaveSection;
 
 int ZVSerializeBool(ZVSaveSection* section, const char* key, bool* value, bool def,
                     uint16_t version);

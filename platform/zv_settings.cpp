@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "platform/zv_app_identity.h"
+#include "compat/wide_text.h"
+#include "platform/ctl_state.h"
 #include "platform/zv_legacy_prefs.h"
 #include "platform/zv_save_file.h"
 #include "platform/zv_save_section.h"
@@ -14,8 +15,8 @@ namespace {
 struct SettingsState {
   std::unique_ptr<ZVSaveFile> file;
   std::unique_ptr<ZVLegacyPrefsStore> legacy;
-  ZVUPrefsRecord uprefs;
-  ZVSPrefsRecord sprefs;
+  ZVUPrefs uprefs;
+  ZVSPrefs sprefs;
 };
 
 SettingsState& state() {
@@ -27,16 +28,16 @@ constexpr uint16_t kVersion = 0;
 
 // One pass over zvUPrefs in the order of the file; the section's write flag
 // gives the direction.
-void transferUPrefs(ZVSaveSection* section, ZVUPrefsRecord& r) {
-  const ZVUPrefsRecord d;
+void transferUPrefs(ZVSaveSection* section, ZVUPrefs& r) {
+  const ZVUPrefs d;
   ZVSerializeI16(section, "eventTimeout", &r.eventTimeout, d.eventTimeout, kVersion);
   ZVSerializeI16(section, "timerTimeout", &r.timerTimeout, d.timerTimeout, kVersion);
   ZVSerializeI32Always(section, "currentState", &r.currentState, d.currentState, kVersion);
   ZVSerializeI32Always(section, "nextState", &r.nextState, d.nextState, kVersion);
 }
 
-void transferSPrefs(ZVSaveSection* section, ZVSPrefsRecord& r) {
-  const ZVSPrefsRecord d;
+void transferSPrefs(ZVSaveSection* section, ZVSPrefs& r) {
+  const ZVSPrefs d;
   // The loudness lives in 32 bits and is stored in 8.
   uint8_t loudness = static_cast<uint8_t>(r.loudness);
   ZVSerializeU8(section, "loudness", &loudness, static_cast<uint8_t>(d.loudness), kVersion);
@@ -57,8 +58,8 @@ void transferSPrefs(ZVSaveSection* section, ZVSPrefsRecord& r) {
 
 }  // namespace
 
-ZVUPrefsRecord& ZVGetUPrefs() { return state().uprefs; }
-ZVSPrefsRecord& ZVGetSPrefs() { return state().sprefs; }
+ZVUPrefs& ZVGetUPrefs() { return state().uprefs; }
+ZVSPrefs& ZVGetSPrefs() { return state().sprefs; }
 
 int32_t ZVGetDefaultLandscapeOrientation() { return state().sprefs.defaultLandscapeOrientation; }
 void ZVSetDefaultLandscapeOrientation(int32_t value) {
@@ -69,9 +70,10 @@ std::u16string ZVSettingsFileName(const std::u16string& title) { return title + 
 
 int ZVOpenSettingsFile() {
   SettingsState& s = state();
-  const ZVAppIdentity& identity = ZVGetAppIdentity();
-  const std::u16string name = ZVSettingsFileName(identity.title);
-  const uint8_t compress = identity.compressSettingsFile ? 1 : 0;
+  const size_t titleLength = compat::wideLength(g_ctlState.title);
+  const std::u16string title(g_ctlState.title, titleLength < 128 ? titleLength : 127);
+  const std::u16string name = ZVSettingsFileName(title);
+  const uint8_t compress = g_ctlConfig.compressSettingsFile ? 1 : 0;
   s.file = std::make_unique<ZVSaveFile>();
   if (ZVOpenSaveFile(s.file.get(), name.c_str(), compress) != 0) {
     const int created = ZVCreateSaveFile(s.file.get(), name.c_str(), compress);
@@ -93,8 +95,8 @@ int ZVStartSettings() {
 
 int ZVReadCTLPrefs() {
   SettingsState& s = state();
-  s.uprefs = ZVUPrefsRecord();
-  s.sprefs = ZVSPrefsRecord();
+  s.uprefs = ZVUPrefs();
+  s.sprefs = ZVSPrefs();
   ZVSaveSectionPtr root = ZVOpenRootSection(s.file.get());
   ZVSaveSectionPtr ctl = ZVOpenSaveSection(root.get(), "CTL", kZVSectionOpen);
   ZVSaveSectionPtr user = ZVOpenSaveSection(ctl.get(), "zvUPrefs", kZVSectionOpen);

@@ -19,7 +19,7 @@ class ZVLegacyPrefsStore;
 class ZVSaveFile;
 
 // The shell's record, section zvUPrefs (every key version 0).
-struct ZVUPrefsRecord {
+struct ZVUPrefs {
   int16_t eventTimeout = 10;   // kept and written back
   int16_t timerTimeout = -1;   // frame period in ticks; 0 or less: no frames
   int32_t currentState = 512;  // always written
@@ -27,7 +27,7 @@ struct ZVUPrefsRecord {
 };
 
 // The platform's preferences, section zvSPrefs (every key version 0).
-struct ZVSPrefsRecord {
+struct ZVSPrefs {
   uint32_t loudness = 3;            // stored as a u8
   bool previouslyRun = false;       // the first start completed its first-run steps
   int8_t greyPalette0 = 0;
@@ -42,8 +42,8 @@ struct ZVSPrefsRecord {
   int32_t defaultLandscapeOrientation = 0;  // always written
 };
 
-ZVUPrefsRecord& ZVGetUPrefs();
-ZVSPrefsRecord& ZVGetSPrefs();
+ZVUPrefs& ZVGetUPrefs();
+ZVSPrefs& ZVGetSPrefs();
 
 int32_t ZVGetDefaultLandscapeOrientation();
 void ZVSetDefaultLandscapeOrientation(int32_t value);

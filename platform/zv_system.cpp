@@ -1,6 +1,7 @@
 #include "platform/zv_system.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -8,7 +9,6 @@
 #include "compat/tick_clock.h"
 #include "compat/user_folders.h"
 #include "compat/wide_text.h"
-#include "platform/zv_app_identity.h"
 #include "platform/zv_registry_values.h"
 
 namespace {
@@ -31,10 +31,6 @@ TickState& ticks() {
   static TickState state;
   return state;
 }
-
-// The handheld's C library generator, so a seed gives the same sequence on
-// every machine.
-uint32_t g_randomState = 1;
 
 bool equalText(const char16_t* a, const char16_t* b) {
   if (!a || !b) return false;
@@ -63,12 +59,13 @@ uint32_t ZVGetTicks() {
 
 void ZVSleep(uint32_t ticks) { Sleep(std::min<uint32_t>(ticks, 0xFFFFFFFFu / 10) * 10); }
 
-void ZVSeedRandom(uint32_t seed) { g_randomState = seed; }
+// The C library's generator, as on the handheld; the shell seeds it at start
+// level 1 (std::srand is ZVSeedRandom).
+void ZVSeedRandom(uint32_t seed) { std::srand(seed); }
 
 uint32_t ZVRandom(uint32_t n) {
   if (n == 0) return 0;
-  g_randomState = g_randomState * 214013u + 2531011u;
-  return ((g_randomState >> 16) & 0x7FFF) % n;
+  return static_cast<uint32_t>(std::rand()) % n;
 }
 
 uint16_t ZVDeviceTypeFor(uint32_t major, uint32_t minor, const char16_t* platformType,
@@ -135,8 +132,6 @@ uint32_t ZVGetProcessorType() {
 uint32_t ZVGetFreeMemory() {
   return static_cast<uint32_t>(std::min<uint64_t>(compat::availableMemoryBytes(), 0xFFFFFFFFu));
 }
-
-uint32_t ZVGetCreatorCode() { return ZVGetAppIdentity().creatorCode; }
 
 int ZVGetProgramFolder(char16_t* buffer, size_t capacity) {
   if (!buffer || capacity == 0) return -1;

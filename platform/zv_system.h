@@ -16,10 +16,11 @@ uint32_t ZVGetTicks();
 // Sleeps ticks x 10 ms.
 void ZVSleep(uint32_t ticks);
 
-// Seeds the generator; start level 1 seeds it once with ZVGetTicks().
+// Seeds the C library's generator; start level 1 seeds it once with the ticks.
 void ZVSeedRandom(uint32_t seed);
 // 0 when n is 0 (the generator does not advance), otherwise the next value of
-// the generator (0 to 32767) modulo n.
+// the C library's generator (0 to RAND_MAX, at least 32767) modulo n.
+// Main thread only.
 uint32_t ZVRandom(uint32_t n);
 
 // ---- Device and system ------------------------------------------------------
@@ -67,9 +68,6 @@ uint32_t ZVGetProcessorType();
 
 // Available physical memory in bytes, held to 32 bits.
 uint32_t ZVGetFreeMemory();
-
-// The application's creator code (big-endian four-character code).
-uint32_t ZVGetCreatorCode();
 
 // Writes the executable's folder with its trailing "/" into buffer (capacity
 // in characters, 260 by convention). 0, or -1 when it is unknown or does not

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "compat/wide_text.h"
+#include "platform/ctl_state.h"
 #include "platform/zv_system.h"
 
 namespace {
@@ -117,7 +118,7 @@ TEST(Utils, Forwards) {
   ZVSeedRandom(7);
   EXPECT_EQ(ZVRandom(1000), a);
   EXPECT_EQ(ZVFGetDeviceType(), ZVGetDeviceType());
-  EXPECT_EQ(ZVFGetCreatorCode(), 0x5A76516Du);
+  EXPECT_EQ(ZVFGetCreatorCode(), ZVGetCreatorCode());
   EXPECT_EQ(ZVFGetDeviceID(), 0u);
   ZVFSetLanguage(1036);
   EXPECT_EQ(ZVFGetLanguage(), 1036);

@@ -9,6 +9,7 @@
 
 #include "compat/file_system.h"
 #include "compat/registry.h"
+#include "platform/ctl_state.h"
 
 class ScratchHome {
  public:
@@ -20,6 +21,18 @@ class ScratchHome {
     }
     ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
     compat::registryReload();
+    setIdentity(u"Quillmoth", kKeyPath);
+  }
+
+  // What the shell loads from the string table before start level 1.
+  static constexpr const char16_t* kKeyPath = u"Software\\Quillmoth\\Quillmoth";
+  static void setIdentity(const std::u16string& title, const std::u16string& keyPath) {
+    std::u16string(title).copy(g_ctlState.title, 127);
+    g_ctlState.title[title.size() < 127 ? title.size() : 127] = 0;
+    std::u16string(keyPath).copy(g_ctlState.appKeyPath, 511);
+    g_ctlState.appKeyPath[keyPath.size() < 511 ? keyPath.size() : 511] = 0;
+    g_ctlConfig.compressSettingsFile = 1;
+    g_ctlConfig.appIdStringId = 800;
   }
   ~ScratchHome() { compat::registryReload(); }
 
