@@ -8,7 +8,6 @@
 #include "platform/zv_save_file.h"
 #include "platform/zv_save_section.h"
 #include "platform/zv_save_values.h"
-#include "platform/zv_system.h"
 
 namespace {
 
@@ -83,13 +82,6 @@ int ZVOpenSettingsFile() {
     }
   }
   s.legacy = ZVOpenLegacyPrefsStore(name);
-  return 0;
-}
-
-int ZVStartSettings() {
-  ZVOpenSettingsFile();
-  ZVReadCTLPrefs();
-  ZVSeedRandom(ZVGetTicks());
   return 0;
 }
 

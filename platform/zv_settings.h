@@ -52,10 +52,6 @@ void ZVSetDefaultLandscapeOrientation(int32_t value);
 // loaded) and the legacy store. 0, or the negative result of creating the
 // document when even that fails; start-up goes on either way.
 int ZVOpenSettingsFile();
-// All of start level 1: ZVOpenSettingsFile (its failure does not stop the
-// start-up), ZVReadCTLPrefs, and the random numbers seeded with the tick
-// count. Returns 0.
-int ZVStartSettings();
 // Reads both preference sections; a missing file, section or key leaves its
 // default. Returns 0.
 int ZVReadCTLPrefs();
