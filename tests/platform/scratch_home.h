@@ -15,8 +15,8 @@ class ScratchHome {
  public:
   explicit ScratchHome(const std::string& name) {
     folder_ = std::string(QM_TEST_SCRATCH) + "/" + name + "-" + std::to_string(::getpid());
-    compat::makeFolders(folder_ + "/config");
-    for (const std::string& entry : compat::listFolder(config())) {
+    compat::makeFolders(folder_ + "/Quillmoth");
+    for (const std::string& entry : compat::listFolder(folder_ + "/Quillmoth")) {
       compat::removeFile(compat::joinPath(config(), entry));
     }
     ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
