@@ -26,6 +26,37 @@ const char* skipPast(const char* p, const char* end, const char* marker) {
 // the rest of the file.
 bool hasZero(const char* text, size_t size) { return std::memchr(text, 0, size) != nullptr; }
 
+bool isValidUtf8(const std::string& text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    const unsigned char c = *p;
+    int extra;
+    uint32_t cp;
+    uint32_t minimum;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      extra = 1, cp = c & 0x1F, minimum = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+      extra = 2, cp = c & 0x0F, minimum = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+      extra = 3, cp = c & 0x07, minimum = 0x10000;
+    } else {
+      return false;
+    }
+    if (end - p <= extra) return false;
+    for (int i = 1; i <= extra; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    p += extra + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ZVXmlDepthWithin(const char* text, size_t size, int limit) {
@@ -132,7 +163,11 @@ int ZVSaveFile::parse(const char* text, size_t size) {
   if (hasZero(text, size) || !ZVXmlDepthWithin(text, size, kZVSaveFileMaxDepth)) return -1;
   // The flag is global to TinyXML; make sure nothing has turned it back on.
   TiXmlBase::SetCondenseWhiteSpace(false);
-  const std::string terminated(text, size);
+  std::string terminated(text, size);
+  // TinyXML steps over a multi-byte character by its lead byte alone, so a
+  // cut or invalid sequence would swallow the markup behind it. Such bytes
+  // become U+FFFD first, as they would when the text is decoded.
+  if (!isValidUtf8(terminated)) terminated = compat::wideToUtf8(compat::utf8ToWide(terminated));
   document_->Parse(terminated.c_str(), nullptr, TIXML_ENCODING_UTF8);
   const TiXmlElement* root = document_->RootElement();
   if (document_->Error() || !root || rootTag_ != root->Value()) {
