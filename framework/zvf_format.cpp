@@ -135,23 +135,27 @@ void formatNumber(Output<CharT>& out, const Spec& spec, const ZVFFormatArg& arg)
   } while (magnitude != 0);
   if (spec.precision == 0 && n == 1 && digits[0] == '0' && !isPointer) n = 0;
 
-  std::string prefix;
+  // Sign and base prefix: at most "-" or "+" or " ", then "0x".
+  char prefix[4];
+  int prefixLength = 0;
+  const bool isDecimal = spec.conversion == 'd' || spec.conversion == 'i';
   if (negative) {
-    prefix = "-";
-  } else if (spec.plus && (spec.conversion == 'd' || spec.conversion == 'i')) {
-    prefix = "+";
-  } else if (spec.space && (spec.conversion == 'd' || spec.conversion == 'i')) {
-    prefix = " ";
+    prefix[prefixLength++] = '-';
+  } else if (spec.plus && isDecimal) {
+    prefix[prefixLength++] = '+';
+  } else if (spec.space && isDecimal) {
+    prefix[prefixLength++] = ' ';
   }
   if (isPointer || (spec.alternate && (spec.conversion == 'x' || spec.conversion == 'X') && n > 0)) {
-    prefix += spec.conversion == 'X' ? "0X" : "0x";
+    prefix[prefixLength++] = '0';
+    prefix[prefixLength++] = spec.conversion == 'X' ? 'X' : 'x';
   }
   const int precisionZeros = spec.precision > n ? spec.precision - n : 0;
-  const int body = static_cast<int>(prefix.size()) + precisionZeros + n;
+  const int body = prefixLength + precisionZeros + n;
   const int pad = spec.width > body ? spec.width - body : 0;
   const bool zeroPad = spec.zero && !spec.left && spec.precision < 0;
   if (!spec.left && !zeroPad) out.repeat(' ', pad);
-  for (char c : prefix) out.put(static_cast<unsigned char>(c));
+  for (int i = 0; i < prefixLength; ++i) out.put(static_cast<unsigned char>(prefix[i]));
   if (zeroPad) out.repeat('0', pad);
   out.repeat('0', precisionZeros);
   for (int i = n - 1; i >= 0; --i) out.put(static_cast<unsigned char>(digits[i]));

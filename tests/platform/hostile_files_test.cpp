@@ -108,7 +108,9 @@ TEST(HostileFiles, LoadSafelyWithAClearStatus) {
     ZVSaveFile file;
     ASSERT_EQ(ZVCreateSaveFile(&file, u"Hostile", 1), 0);
     EXPECT_EQ(ZVLoadSaveFile(&file, path), c.status);
-    if (c.status != 0) EXPECT_FALSE(ZVOpenRootSection(&file));
+    if (c.status != 0) {
+      EXPECT_FALSE(ZVOpenRootSection(&file));
+    }
   }
 }
 

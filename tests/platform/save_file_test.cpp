@@ -29,7 +29,9 @@ std::string readText(const std::string& path) {
 // create), read, write the run's number, save.
 uint32_t runSession(uint32_t session) {
   ZVSaveFile file;
-  if (ZVOpenSaveFile(&file, u"Game", 1) != 0) EXPECT_EQ(ZVCreateSaveFile(&file, u"Game", 1), 0);
+  if (ZVOpenSaveFile(&file, u"Game", 1) != 0) {
+    EXPECT_EQ(ZVCreateSaveFile(&file, u"Game", 1), 0);
+  }
   auto root = ZVOpenRootSection(&file);
   auto section = ZVOpenSaveSection(root.get(), "run", kZVSectionOpen);
   uint32_t previous = 0;
