@@ -2,7 +2,8 @@
 //
 // The caller owns the object: it reads the data (valid until release), may
 // ask for the resource as text, and gives it back with release (the
-// destructor releases one that was not given back).
+// destructor releases one that was not given back). A resource must be given
+// back before its source is deleted or the set reloads, which frees the data.
 #pragma once
 
 #include <cstdint>

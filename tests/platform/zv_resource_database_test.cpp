@@ -346,6 +346,21 @@ TEST(ZVResourceDatabase, DeleteFileRemovesItAndCloses) {
   EXPECT_FALSE(compat::fileInfo(folders.defaultSave() + "/Gone.pdb").exists);
 }
 
+TEST(ZVResourceDatabase, LongSaveFolderPathsWork) {
+  ZVDatabaseTestFolders folders("rdb-long-path");
+  std::string deep = folders.root();
+  for (int i = 0; i < 6; ++i) deep += "/" + std::string(60, static_cast<char>('a' + i));
+  ASSERT_GT(deep.size(), 300u);
+  folders.setRegistryFolder(u"SaveDir", deep);
+  auto db = ZVNewResourceDatabase();
+  ASSERT_EQ(db->create(u"Deep", kCreator, kUser), 0);
+  ASSERT_EQ(db->open(u"Deep", kCreator, kUser, false, false), 0);
+  EXPECT_EQ(db->path(), deep + "/Deep.pdb");
+  std::u16string name;
+  ASSERT_EQ(db->core()->enumerateNext(kCreator, kUser, true, &name), 0);
+  EXPECT_EQ(name, u"Deep");
+}
+
 TEST(ZVResourceDatabase, UnwritableSaveFolderFailsCreate) {
   ZVDatabaseTestFolders folders("rdb-unwritable");
   // A save folder that cannot be made (its parent is a file).

@@ -283,7 +283,7 @@ TEST_F(ResourceSetTest, StartLevelsBuildTheGlobalSet) {
   compat::makeFolders(folders_.program() + "/assets");
   AssetIndexWriter("\r\n").add("kPLN", 42, "title.pln").writeTo(folders_.program() + "/assets/index.csv");
   compat::writeFileAtomic(folders_.program() + "/assets/title.pln", "asset", 5);
-  Content{folders_.current(), "Game", {{kPln, 7, bytesOf("db7")}}}.write();
+  Content{folders_.current(), "Game", {{kPln, 7, bytesOf("db7")}, {kPln, 8, std::vector<uint8_t>(70000, 1)}}}.write();
   Content{folders_.current(), "NotOurs", {}}.write();
 
   EXPECT_EQ(ZVGetResourceManager(), nullptr);
@@ -296,6 +296,7 @@ TEST_F(ResourceSetTest, StartLevelsBuildTheGlobalSet) {
   EXPECT_EQ(dataText(set->find(kPln, 300)), "exe300");
   EXPECT_EQ(dataText(set->find(kPln, 42)), "asset");
   EXPECT_EQ(dataText(set->find(kPln, 7)), "db7");
+  EXPECT_EQ(set->find(kPln, 8)->size, 70000u);  // past 64 KiB
   ZVDestroyResourceSet();
   EXPECT_EQ(ZVGetResourceManager(), nullptr);
 }
