@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/ctl_state.h"
 #include "platform/zv_byte_order.h"
 #include "platform/zv_resource_manager.h"
 #include "platform/zv_resource_source_assets.h"
@@ -14,12 +15,12 @@ std::unique_ptr<CZVResourceManager> g_resourceSet;
 
 CZVResourceManager* ZVGetResourceManager() { return g_resourceSet.get(); }
 
-int ZVCreateResourceSet() {
+int32_t ZVCreateResourceSet() {
   g_resourceSet.reset(new (std::nothrow) CZVResourceManager());
   return g_resourceSet ? 0 : -9;
 }
 
-int ZVAddResourceSources(uint32_t creator) {
+int32_t ZVAddResourceSources() {
   if (!g_resourceSet) return -50;
   auto exe = std::unique_ptr<CZVResourceSource>(new (std::nothrow) CZVResourceSourceEXE());
   if (!exe) return -9;
@@ -27,7 +28,7 @@ int ZVAddResourceSources(uint32_t creator) {
   auto assets = std::unique_ptr<CZVResourceSource>(new (std::nothrow) CZVResourceSourceAssets(false));
   if (!assets) return -9;
   g_resourceSet->addSource(std::move(assets));
-  g_resourceSet->addSourceDatabases(creator, zv::fourCC("KRES"));
+  g_resourceSet->addSourceDatabases(ZVGetCreatorCode(), zv::fourCC("KRES"));
   return 0;
 }
 

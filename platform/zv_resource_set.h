@@ -10,13 +10,13 @@ CZVResourceManager* ZVGetResourceManager();
 
 // Start level 0: creates the set and makes it the global one. 0, or -9 when
 // memory runs out.
-int ZVCreateResourceSet();
+int32_t ZVCreateResourceSet();
 
 // Start level 2: adds, each at the front, the executable's resources, the
-// assets folder and every content database (type KRES) of the creator.
-// 0, -50 without a set, -9 when memory runs out. A missing database is not
-// a failure.
-int ZVAddResourceSources(uint32_t creator);
+// assets folder and every content database of type KRES and the
+// application's creator code. 0, -50 without a set, -9 when memory runs out.
+// A missing database is not a failure.
+int32_t ZVAddResourceSources();
 
 // Shutdown: destroys the set and clears the global pointer.
 void ZVDestroyResourceSet();

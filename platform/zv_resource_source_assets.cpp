@@ -67,7 +67,7 @@ std::vector<CZVResourceSourceAssets::Asset> CZVResourceSourceAssets::parseIndex(
 }
 
 CZVResourceSourceAssets::CZVResourceSourceAssets(bool loadAllNow)
-    : folder_(compat::joinPath(ZVGetProgramFolder(), "assets")) {
+    : folder_(compat::joinPath(ZVGetContentFolder(), "assets")) {
   std::vector<uint8_t> bytes;
   if (compat::readWholeFile(compat::joinPath(folder_, "index.csv"), &bytes) != 0) return;
   assets_ = parseIndex(std::string(bytes.begin(), bytes.end()));

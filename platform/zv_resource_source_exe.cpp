@@ -3,26 +3,22 @@
 #include <new>
 
 #include "compat/module_resources.h"
+#include "compat/string_table.h"
 #include "platform/zv_byte_order.h"
 #include "platform/zv_resource.h"
 
 namespace {
-
-CZVResourceSourceEXE::StringLoader g_loadString = nullptr;
 
 // The string table holds texts of at most 1,023 characters.
 constexpr int kStringBufferChars = 1024;
 
 }  // namespace
 
-void CZVResourceSourceEXE::setStringLoader(StringLoader loader) { g_loadString = loader; }
-
 std::unique_ptr<ZVResource> CZVResourceSourceEXE::getResource(uint32_t type, uint16_t id) {
   if (type == zv::fourCC("tSTR")) {
-    if (!g_loadString) return nullptr;
     std::unique_ptr<char16_t[]> buffer(new (std::nothrow) char16_t[kStringBufferChars]);
     if (!buffer) return nullptr;
-    const int length = g_loadString(nullptr, id, buffer.get(), kStringBufferChars);
+    const int length = LoadStringW(nullptr, id, buffer.get(), kStringBufferChars);
     if (length <= 0) return nullptr;
     buffer[length < kStringBufferChars ? length : kStringBufferChars - 1] = 0;
     auto r = std::unique_ptr<ZVResource>(new (std::nothrow) ZVResource());

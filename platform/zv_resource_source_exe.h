@@ -6,18 +6,10 @@
 
 #include <memory>
 
-#include "compat/win32_types.h"
 #include "platform/zv_resource_source.h"
 
 class CZVResourceSourceEXE : public CZVResourceSource {
  public:
-  // The signature of LoadStringW.
-  using StringLoader = int (*)(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax);
-
-  // Where tSTR texts come from; the shell sets LoadStringW before start level
-  // 2. Without a loader the source has no strings.
-  static void setStringLoader(StringLoader loader);
-
   std::unique_ptr<ZVResource> getResource(uint32_t type, uint16_t id) override;
   int releaseResource(ZVResource* resource) override;
   int preload(const std::vector<ZVRemapEntry>& remap) override { return 0; }

@@ -13,6 +13,7 @@
 #include "compat/file_system.h"
 #include "compat/registry.h"
 #include "compat/wide_text.h"
+#include "platform/ctl_state.h"
 #include "platform/zv_database_path.h"
 
 class ZVDatabaseTestFolders {
@@ -28,8 +29,10 @@ class ZVDatabaseTestFolders {
     ::setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
     compat::registryReload();
-    ZVSetApplicationRegistryKey(u"Software\\Tests\\Quillmoth");
-    ZVSetProgramFolder(program());
+    std::u16string key = u"Software\\Tests\\Quillmoth";
+    std::copy(key.begin(), key.end(), g_ctlState.appKeyPath);
+    g_ctlState.appKeyPath[key.size()] = 0;
+    ZVSetContentFolder(program());
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(current());
   }
@@ -38,6 +41,7 @@ class ZVDatabaseTestFolders {
     std::filesystem::current_path(previous_);
     std::filesystem::remove_all(root_);
     compat::registryReload();
+    g_ctlState.appKeyPath[0] = 0;
   }
 
   ZVDatabaseTestFolders(const ZVDatabaseTestFolders&) = delete;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 
 #include "compat/module_resources.h"
+#include "compat/string_table.h"
+#include "platform/ctl_state.h"
 #include "platform/zv_byte_order.h"
 #include "platform/zv_resource.h"
 #include "platform/zv_resource_set.h"
@@ -49,31 +52,20 @@ struct Content {
   }
 };
 
-// The executable's string table for the tests, as LoadStringW serves it.
-std::map<UINT, std::u16string>& exeStrings() {
-  static std::map<UINT, std::u16string> strings;
-  return strings;
-}
-
-int fakeLoadString(HINSTANCE, UINT id, LPWSTR buffer, int bufferMax) {
-  auto it = exeStrings().find(id);
-  if (it == exeStrings().end() || bufferMax <= 0) return 0;
-  const int n = std::min<int>(static_cast<int>(it->second.size()), bufferMax - 1);
-  std::copy(it->second.begin(), it->second.begin() + n, buffer);
-  buffer[n] = 0;
-  return n;
-}
+const compat::StringTableEntry kExeStrings[] = {
+    {15, u"from the executable"},
+    {20, u"executable only"},
+};
 
 class ResourceSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     compat::clearModuleResources();
-    exeStrings().clear();
-    CZVResourceSourceEXE::setStringLoader(&fakeLoadString);
+    compat::clearStringTables();
   }
   void TearDown() override {
     compat::clearModuleResources();
-    CZVResourceSourceEXE::setStringLoader(nullptr);
+    compat::clearStringTables();
   }
 
   // The shell's start level 2 order: executable, assets, content databases.
@@ -192,8 +184,7 @@ TEST_F(ResourceSetTest, StringsComeFromTablesThenKstrThenTstr) {
   };
   for (auto& [block, bytes] : tables.blocks()) resources.emplace_back(fourCC("kSTB"), block, bytes);
   Content{folders_.program(), "Strings", resources}.write();
-  exeStrings()[15] = u"from the executable";
-  exeStrings()[20] = u"executable only";
+  compat::registerStringTable(kExeStrings, 2);
 
   CZVResourceManager set;
   addAllSources(&set);
@@ -287,9 +278,10 @@ TEST_F(ResourceSetTest, StartLevelsBuildTheGlobalSet) {
   Content{folders_.current(), "NotOurs", {}}.write();
 
   EXPECT_EQ(ZVGetResourceManager(), nullptr);
-  EXPECT_EQ(ZVAddResourceSources(kCreator), -50);
+  std::memcpy(g_ctlConfig.creatorCode, "mQvZ", 4);  // stored as the game's hook stores it
+  EXPECT_EQ(ZVAddResourceSources(), -50);
   ASSERT_EQ(ZVCreateResourceSet(), 0);
-  ASSERT_EQ(ZVAddResourceSources(kCreator), 0);
+  ASSERT_EQ(ZVAddResourceSources(), 0);
   CZVResourceManager* set = ZVGetResourceManager();
   ASSERT_NE(set, nullptr);
   EXPECT_EQ(set->sources().size(), 4u);  // executable, assets, two databases

@@ -6,6 +6,7 @@
 
 #include "compat/file_system.h"
 #include "compat/module_resources.h"
+#include "compat/string_table.h"
 #include "platform/zv_byte_order.h"
 #include "platform/zv_resource.h"
 #include "platform/zv_resource_source_assets.h"
@@ -287,22 +288,15 @@ TEST(ZVResourceSourceAssets, AssetsFolderWithLfAndCrlfIndexes) {
   EXPECT_TRUE(none.assets().empty());
 }
 
-std::map<UINT, std::u16string> g_strings;
-int loadString(HINSTANCE, UINT id, LPWSTR buffer, int bufferMax) {
-  auto it = g_strings.find(id);
-  if (it == g_strings.end()) return 0;
-  const int n = std::min<int>(static_cast<int>(it->second.size()), bufferMax - 1);
-  std::copy(it->second.begin(), it->second.begin() + n, buffer);
-  buffer[n] = 0;
-  return n;
-}
 
 TEST(ZVResourceSourceEXE, StringsAndCompiledResources) {
-  g_strings = {{0, u""}, {1, std::u16string(300, u'a')}, {2, std::u16string(1500, u'b')}};
+  static const std::u16string k300(300, u'a');
+  static const std::u16string k1500(1500, u'b');
+  const compat::StringTableEntry strings[] = {{0, u""}, {1, k300.c_str()}, {2, k1500.c_str()}};
+  compat::clearStringTables();
   CZVResourceSourceEXE source;
-  CZVResourceSourceEXE::setStringLoader(nullptr);
   EXPECT_EQ(source.getResource(fourCC("tSTR"), 1), nullptr);
-  CZVResourceSourceEXE::setStringLoader(&loadString);
+  compat::registerStringTable(strings, 3);
   EXPECT_EQ(source.getResource(fourCC("tSTR"), 0), nullptr);  // an empty string
   EXPECT_EQ(source.getResource(fourCC("tSTR"), 7), nullptr);
   std::unique_ptr<ZVResource> whole = source.getResource(fourCC("tSTR"), 1);
@@ -315,7 +309,7 @@ TEST(ZVResourceSourceEXE, StringsAndCompiledResources) {
   cut->release();
   EXPECT_EQ(cut->sourceBuffer, nullptr);
   EXPECT_EQ(cut->getData(), nullptr);
-  CZVResourceSourceEXE::setStringLoader(nullptr);
+  compat::clearStringTables();
 
   static const uint8_t kForm[] = {1, 2, 3};
   static const compat::ModuleResource kTable[] = {{"kFRM", 1000, nullptr, kForm, sizeof kForm}};
