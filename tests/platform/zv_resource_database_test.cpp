@@ -301,7 +301,9 @@ TEST(ZVResourceDatabase, AppInfoBlockIsSkippedAndDroppedOnSave) {
     ASSERT_EQ(db->open(u"Info", kCreator, kUser, lazy, false), 0);
     EXPECT_EQ(dataOf(*db, kPln, 1), (std::vector<uint8_t>{'a', 'b'}));
     EXPECT_EQ(dataOf(*db, kPln, 2), (std::vector<uint8_t>{'c'}));
-    if (lazy) EXPECT_EQ(db->close(), 0);
+    if (lazy) {
+      EXPECT_EQ(db->close(), 0);
+    }
   }
   // The non-lazy one was saved by its destructor: data follow the two zero
   // bytes at once, and the header no longer claims an application-info block.
