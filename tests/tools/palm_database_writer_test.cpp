@@ -99,7 +99,9 @@ TEST(PalmDatabaseWriter, PalmPdbReadsWhatItWrites) {
     ASSERT_EQ(compat::readWholeFile(path, &a), 0);
     ASSERT_EQ(compat::readWholeFile(theirs, &b), 0);
     ASSERT_EQ(a.size(), b.size()) << c.what;
-    if (d.resourceForm) EXPECT_TRUE(a == b) << c.what;
+    if (d.resourceForm) {
+      EXPECT_TRUE(a == b) << c.what;
+    }
   }
   std::filesystem::remove_all(std::filesystem::path(scratch("x")).parent_path());
 }
