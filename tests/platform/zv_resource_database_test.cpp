@@ -283,6 +283,13 @@ TEST(ZVResourceDatabase, EnumerationVisitsFoldersInOrder) {
     restart = false;
   }
   EXPECT_EQ(names, (std::vector<std::u16string>{u"A", u"b", u"p", u"x", u"z"}));
+  // A folder named twice is listed once.
+  folders.setRegistryFolder(u"SaveDir9", save + "/.");
+  std::vector<std::u16string> again;
+  for (restart = true; db->core()->enumerateNext(kCreator, kKres, restart, &name) == 0; restart = false) {
+    again.push_back(name);
+  }
+  EXPECT_EQ(again, names);
   EXPECT_EQ(db->core()->enumerateNext(kCreator, kKres, false, &name), -1);
   EXPECT_EQ(db->core()->enumerateNext(kCreator, kKres, false, &name), -1);
   ASSERT_EQ(db->core()->enumerateNext(kCreator, kKres, true, &name), 0);
