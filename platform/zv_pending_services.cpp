@@ -1,5 +1,5 @@
 // FIXME: these entry points do nothing yet; each is filled by the area named
-// beside it as that area lands (resource set, graphics, sound, fonts, screen).
+// beside it as that area lands (graphics, sound, fonts, screen).
 #include "compat/window.h"
 #include "compat/win32_types.h"
 #include "platform/zv_pending_services.h"
@@ -7,10 +7,6 @@
 namespace {
 ZVDisplayLayout g_layout{0, 0, 480, 640, 2048, 0};
 }  // namespace
-
-int32_t ZVCreateResourceSet() { return 0; }   // resource set
-void ZVDestroyResourceSet() {}                // resource set
-int32_t ZVAddResourceSources() { return 0; }  // resource set
 
 int32_t ZVStartGraphics() { return 0; }  // graphics
 int32_t ZVStopGraphics() { return 0; }   // graphics

@@ -12,12 +12,8 @@
 #include "platform/zv_settings.h"
 #include "platform/zv_system.h"
 
-// Level 0 and shutdown: the platform resource set.
-int32_t ZVCreateResourceSet();
-void ZVDestroyResourceSet();
-// Level 2: the executable's resources, the assets folder and the content
-// databases as sources.
-int32_t ZVAddResourceSources();
+// Levels 0 and 2 and shutdown: the platform resource set.
+#include "platform/zv_resource_set.h"
 
 // Level 3 and shutdown.
 int32_t ZVStartGraphics();
