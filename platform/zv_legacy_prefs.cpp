@@ -1,8 +1,33 @@
 #include "platform/zv_legacy_prefs.h"
 
+#include "platform/ctl_state.h"
+#include "platform/zv_byte_order.h"
+#include "platform/zv_resource_database_win32.h"
 #include "platform/zv_settings.h"
 
 namespace {
+
+// The store over the platform's resource database. It is opened lazily: it
+// is only read (each record once at most) and then deleted, and a lazy
+// database is never written back, so a store that stays is left as it was.
+class DatabaseStore : public ZVLegacyPrefsStore {
+ public:
+  explicit DatabaseStore(std::unique_ptr<CZVResourceDatabaseWin32> database)
+      : database_(std::move(database)) {}
+  ~DatabaseStore() override {
+    if (database_->isOpen()) database_->close();
+  }
+  size_t resourceSize(uint32_t type) override { return database_->getResourceSize(type, 0); }
+  bool readResource(uint32_t type, void* buffer, size_t size) override {
+    if (size > 0xFFFFFFFFu || database_->getResourceSize(type, 0) != size) return false;
+    return database_->copyResource(type, 0, static_cast<uint32_t>(size), buffer) ==
+           static_cast<int64_t>(size);
+  }
+  bool deleteFile() override { return database_->deleteFile() == 0; }
+
+ private:
+  std::unique_ptr<CZVResourceDatabaseWin32> database_;
+};
 
 ZVLegacyPrefsOpener& opener() {
   static ZVLegacyPrefsOpener value;
@@ -17,7 +42,12 @@ uint32_t ZVLegacyPrefsType(uint16_t recordId, bool saved) {
 
 std::unique_ptr<ZVLegacyPrefsStore> ZVOpenLegacyPrefsStore(const std::u16string& name) {
   if (opener()) return opener()(name);
-  return nullptr;
+  std::unique_ptr<CZVResourceDatabaseWin32> database = ZVNewResourceDatabase();
+  if (!database ||
+      database->open(name, ZVGetCreatorCode(), zv::fourCC("PREF"), true, false) != 0) {
+    return nullptr;
+  }
+  return std::make_unique<DatabaseStore>(std::move(database));
 }
 
 void ZVSetLegacyPrefsOpenerForTest(ZVLegacyPrefsOpener value) { opener() = std::move(value); }

@@ -27,10 +27,8 @@ class ZVLegacyPrefsStore {
 // The resource type of a record.
 uint32_t ZVLegacyPrefsType(uint16_t recordId, bool saved);
 
-// Opens the store of that name; null when there is none.
-//
-// FIXME: the platform's Palm database classes are not in this tree yet, so
-// there is never a store until they are wired in here.
+// Opens the store of that name (type PREF, the application's creator code,
+// the name compared exactly) in the database folders; null when there is none.
 std::unique_ptr<ZVLegacyPrefsStore> ZVOpenLegacyPrefsStore(const std::u16string& name);
 
 // Test hook: replaces the opener (an empty function restores the default).

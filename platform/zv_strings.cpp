@@ -6,6 +6,9 @@
 #include "compat/string_table.h"
 #include "platform/ctl_state.h"
 #include "platform/zv_message_strings.h"
+#include "platform/zv_resource.h"
+#include "platform/zv_resource_manager.h"
+#include "platform/zv_resource_set.h"
 #include "platform/zv_text_utils.h"
 
 namespace {
@@ -13,11 +16,18 @@ namespace {
 constexpr size_t kLoadStringCapacity = 256;  // 255 characters and the terminator
 constexpr size_t kResourceStringCapacity = 1024;
 
-// FIXME: the resource set (content databases and the assets folder before the
-// executable) is not in this tree yet; until it is, strings that the system
-// reads "through the resource set" come from the executable's table.
+// A string through the resource set (content databases and the assets folder
+// before the executable); the executable's table alone while there is no set.
 int resourceString(uint16_t id, char16_t* buffer, size_t capacity) {
-  return ZVLoadStringTo(id, buffer, capacity);
+  CZVResourceManager* set = ZVGetResourceManager();
+  if (!set) return ZVLoadStringTo(id, buffer, capacity);
+  buffer[0] = 0;
+  std::unique_ptr<ZVResource> text = set->findString(id);
+  if (!text) return 0;
+  const uint16_t size = static_cast<uint16_t>(capacity < 0xFFFF ? capacity : 0xFFFF);
+  const int length = text->copyText(size, buffer);
+  text->release();
+  return length;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "compat/string_table.h"
 #include "platform/ctl_state.h"
+#include "platform/zv_resource_set.h"
 #include "platform/zv_strings.h"
 
 namespace {
@@ -68,6 +69,18 @@ TEST_F(MessageBoxTest, StringsAndTheApplicationId) {
                         {u"1 2 x", -1},  {u"1 2 32767", 32767}, {u"1 2 32768", -1},
                         {u"1 2 123456789", -1}, {u"1 2 -", -1}};
   for (const Case& c : cases) EXPECT_EQ(ZVParseAppId(c.text), c.id);
+
+  // The same through the resource set, whose executable source holds the table.
+  ASSERT_EQ(ZVCreateResourceSet(), 0);
+  ASSERT_EQ(ZVAddResourceSources(), 0);
+  g_ctlConfig.appIdStringId = 800;
+  EXPECT_EQ(ZVGetAppId(), 173);
+  g_ctlConfig.appIdStringId = 9999;
+  EXPECT_EQ(ZVGetAppId(), -1);
+  char16_t through[32] = u"Reached #l";
+  EXPECT_EQ(ZVSubstituteString(through, 32, u"#l", 801), 1);
+  EXPECT_EQ(std::u16string(through), u"Reached Level 5");
+  ZVDestroyResourceSet();
 
   char16_t line[32] = u"Reached #l!";
   EXPECT_EQ(ZVSubstituteString(line, 32, u"#l", 801), 1);

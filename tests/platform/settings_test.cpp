@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "compat/file_system.h"
+#include "platform/zv_byte_order.h"
 #include "platform/zv_legacy_prefs.h"
 #include "platform/zv_save_file.h"
 #include "platform/zv_save_section.h"
 #include "platform/zv_save_values.h"
 #include "scratch_home.h"
+#include "tools/lib/palm_database_writer.h"
 
 namespace {
 
@@ -241,6 +243,40 @@ TEST_F(SettingsTest, TheLegacyStoreIsReadAndDeletedOnlyAfterAWrite) {
   ASSERT_EQ(ZVOpenSettingsFile(), 0);
   EXPECT_EQ(ZVCloseSettingsFile(), 0);
   EXPECT_TRUE(deleted);
+}
+
+TEST_F(SettingsTest, TheLegacyStoreIsAPalmDatabase) {
+  // A saved record 0x7072 with its checksum, little-endian, in front.
+  std::vector<uint8_t> record = {0, 0, 0, 0, 0x00, 0x05, 0x01};
+  const uint32_t sum = ZVComputePrefsChecksum(record.data(), record.size());
+  for (int i = 0; i < 4; ++i) record[i] = static_cast<uint8_t>(sum >> (8 * i));
+  const std::string path = home_.data() + "/Quillmoth-Settings.pdb";
+  PalmDatabaseWriter writer(PalmDatabaseWriter::Form::kResource, "Quillmoth-Settings",
+                            zv::fourCC("PREF"), ZVGetCreatorCode());
+  writer.addResource(0x70725341, 0, record);
+  ASSERT_TRUE(writer.writeTo(path));
+  const std::vector<uint8_t> original = writer.bytes();
+
+  ASSERT_EQ(ZVOpenSettingsFile(), 0);
+  EXPECT_EQ(ZVGetLegacyPrefsSize(0x7072, true), 7u);
+  EXPECT_EQ(ZVGetLegacyPrefsSize(0x7072, false), 0u);
+  std::vector<uint8_t> buffer(7);
+  EXPECT_EQ(ZVGetLegacyPrefsChecked(0x7072, true, buffer.data(), 7, true), 0);
+  EXPECT_EQ(buffer, record);
+  // A failed write leaves the store exactly as it was.
+  compat::injectWriteFault(3);
+  EXPECT_EQ(ZVCloseSettingsFile(), -1);
+  compat::injectWriteFault(-1);
+  std::vector<uint8_t> after;
+  ASSERT_EQ(compat::readWholeFile(path, &after), 0);
+  EXPECT_EQ(after, original);
+  // After the first good shutdown the store is gone.
+  ASSERT_EQ(ZVOpenSettingsFile(), 0);
+  EXPECT_EQ(ZVGetLegacyPrefsSize(0x7072, true), 7u);
+  EXPECT_EQ(ZVCloseSettingsFile(), 0);
+  EXPECT_FALSE(compat::fileInfo(path).exists);
+  ASSERT_EQ(ZVOpenSettingsFile(), 0);
+  EXPECT_EQ(ZVGetLegacyPrefsSize(0x7072, true), 0u);
 }
 
 TEST_F(SettingsTest, WithoutAStoreEveryQueryReportsAbsence) {
