@@ -14,8 +14,9 @@ class CZVFDictResourceHandle {
   virtual ~CZVFDictResourceHandle() = default;
 
   // Gives back what the handle held, then finds (type, id) through the
-  // resource set. Returns the bytes and their count in *outSize, or null. The
-  // bytes stay valid until the next open or close.
+  // resource set. Returns the bytes and their count in *outSize (an empty
+  // resource still gives a pointer), or null when there is no such resource.
+  // The bytes stay valid until the next open or close.
   virtual const uint8_t* open(uint32_t type, uint16_t id, uint32_t* outSize) = 0;
   virtual void close() = 0;
 };
