@@ -1,6 +1,6 @@
 #include "framework/zvf_dict_block.h"
 
-#include <cstring>
+#include <cstddef>
 
 #include "platform/zv_byte_order.h"
 
@@ -19,6 +19,15 @@ constexpr LanguageTag kLanguageTags[] = {
     {1041, ZVFDictTag('j', 'a')}, {1042, ZVFDictTag('k', 'r')}, {1043, ZVFDictTag('n', 'l')},
     {1046, ZVFDictTag('p', 't')}, {1053, ZVFDictTag('s', 'e')},
 };
+
+// Compares k bytes as unsigned values; the keys are a dozen bytes at most, too
+// short for a library call to pay.
+inline int compareBytes(const uint8_t* a, const uint8_t* b, size_t k) {
+  for (size_t i = 0; i < k; ++i) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -52,13 +61,13 @@ int64_t ZVFDictBlock::find(const uint8_t* key) const {
   uint32_t hi = count_ - 1;
   while (hi > lo + 5) {
     const uint32_t mid = (lo + hi) / 2;
-    const int order = std::memcmp(record(mid), key, k);
+    const int order = compareBytes(record(mid), key, k);
     if (order == 0) return mid;
     if (order > 0) hi = mid;
     else lo = mid;
   }
   for (uint32_t i = lo; i <= hi; ++i) {
-    if (std::memcmp(record(i), key, k) == 0) return i;
+    if (compareBytes(record(i), key, k) == 0) return i;
   }
   return -1;
 }

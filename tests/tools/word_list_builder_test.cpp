@@ -21,13 +21,6 @@ void writeText(const std::string& path, const std::string& text) {
   ASSERT_EQ(compat::writeFileAtomic(path, text.data(), text.size()), 0);
 }
 
-const Word* find(const std::vector<Word>& words, const std::string& text) {
-  for (const Word& w : words) {
-    if (w.text == text) return &w;
-  }
-  return nullptr;
-}
-
 TEST(WordListBuilder, RatingFollowsTheLevel) {
   const struct {
     int level;
