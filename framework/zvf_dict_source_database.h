@@ -41,7 +41,10 @@ class CZVFDictSourceDatabase : public CZVFDictSource {
     uint32_t size = 0;
   };
 
-  const Place& find(uint32_t type, uint16_t id);
+  // How many places are remembered at most; far more than a word list has.
+  static constexpr size_t kMaxPlaces = 1u << 16;
+
+  Place find(uint32_t type, uint16_t id);
 
   CZVFRsrcDatabase database_;
   std::u16string name_;
