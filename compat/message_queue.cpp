@@ -167,6 +167,19 @@ void pumpBackend() {
 
 int raiseRequestsReceived() { return queue().raiseRequests; }
 
+void restartMessageLoop() {
+  auto& q = queue();
+  std::lock_guard<std::mutex> guard(q.lock);
+  q.posted.clear();
+  q.quit = false;
+  q.timers.clear();
+  q.script.clear();
+  q.shotPaths.clear();
+  q.nextScript = 0;
+  q.scriptLoaded = false;
+  q.started = false;
+}
+
 DWORD loopTicks() {
   auto& q = queue();
   return q.started ? (GetTickCount() - q.startMs) / 10 : 0;

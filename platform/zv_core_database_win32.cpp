@@ -1,5 +1,7 @@
 #include "platform/zv_core_database_win32.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "compat/file_system.h"
@@ -13,6 +15,7 @@ int CZVCoreDatabaseWin32::enumerateNext(uint32_t creator, uint32_t type, bool re
   if (restart || folderIndex_ > kZVSearchFolderCount) {
     folderIndex_ = 0;
     listed_ = false;
+    visited_.clear();
   }
   while (folderIndex_ < kZVSearchFolderCount) {
     if (!listed_) {
@@ -21,8 +24,14 @@ int CZVCoreDatabaseWin32::enumerateNext(uint32_t creator, uint32_t type, bool re
       names_.clear();
       std::optional<std::string> folder = ZVGetSearchFolder(folderIndex_);
       if (folder && !folder->empty()) {
-        folder_ = *folder;
-        names_ = compat::listFolder(folder_);
+        std::error_code error;
+        std::string real = std::filesystem::weakly_canonical(*folder, error).string();
+        if (error) real = *folder;
+        if (std::find(visited_.begin(), visited_.end(), real) == visited_.end()) {
+          visited_.push_back(real);
+          folder_ = *folder;
+          names_ = compat::listFolder(folder_);
+        }
       }
     }
     while (next_ < names_.size()) {

@@ -19,4 +19,7 @@ class CZVCoreDatabaseWin32 : public CZVCoreDatabase {
   std::string folder_;
   std::vector<std::string> names_;
   size_t next_ = 0;
+  // Folders already listed in this search, so that a folder named twice
+  // (the current folder being the program's, say) yields its files once.
+  std::vector<std::string> visited_;
 };

@@ -6,12 +6,12 @@
 #include "compat/registry.h"
 #include "compat/user_folders.h"
 #include "compat/wide_text.h"
+#include "platform/ctl_state.h"
 #include "platform/zv_database_file.h"
 
 namespace {
 
-std::u16string g_applicationKey;
-std::optional<std::string> g_programFolder;
+std::optional<std::string> g_contentFolder;
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -28,9 +28,10 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 // Reads a text value of the application's key; the buffer is sized to the
 // value, however long it is.
 std::optional<std::string> readRegistryFolder(const std::u16string& valueName) {
-  if (g_applicationKey.empty()) return std::nullopt;
+  const char16_t* keyPath = g_ctlState.appKeyPath;
+  if (keyPath[0] == 0) return std::nullopt;
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, g_applicationKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) {
     return std::nullopt;
   }
   std::optional<std::string> result;
@@ -55,14 +56,10 @@ std::optional<std::string> readRegistryFolder(const std::u16string& valueName) {
 
 }  // namespace
 
-void ZVSetApplicationRegistryKey(std::u16string_view keyPath) { g_applicationKey = keyPath; }
+void ZVSetContentFolder(std::string_view folder) { g_contentFolder = std::string(folder); }
 
-std::u16string ZVGetApplicationRegistryKey() { return g_applicationKey; }
-
-void ZVSetProgramFolder(std::string_view folder) { g_programFolder = std::string(folder); }
-
-std::string ZVGetProgramFolder() {
-  if (g_programFolder) return *g_programFolder;
+std::string ZVGetContentFolder() {
+  if (g_contentFolder) return *g_contentFolder;
   return compat::programFolder();
 }
 
@@ -71,7 +68,7 @@ std::optional<std::string> ZVGetSearchFolder(uint16_t folderIndex) {
     if (auto folder = readRegistryFolder(u"SaveDir")) return folder;
     return compat::dataFolder();
   }
-  if (folderIndex == 1) return ZVGetProgramFolder();
+  if (folderIndex == 1) return ZVGetContentFolder();
   if (folderIndex >= 2 && folderIndex <= 11) {
     std::u16string name = u"SaveDir";
     name.push_back(static_cast<char16_t>(u'0' + (folderIndex - 2)));

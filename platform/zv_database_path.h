@@ -2,8 +2,9 @@
 // building of a database file's path.
 //
 // Folder indexes, searched in this order:
-//   0      the registry value SaveDir of the application's key (on a desktop,
-//          the user's data folder when the value is not set)
+//   0      the registry value SaveDir of the application's key (the shell's
+//          CTLState key path; on a desktop, the user's data folder when the
+//          value is not set)
 //   1      the program's own folder
 //   2..11  the registry values SaveDir0 .. SaveDir9 (missing values are skipped)
 //   12     "." (the current folder)
@@ -17,15 +18,11 @@
 
 constexpr uint16_t kZVSearchFolderCount = 13;
 
-// The application's registry key path under the current user (the shell sets
-// it from its configured string before any database is opened).
-void ZVSetApplicationRegistryKey(std::u16string_view keyPath);
-std::u16string ZVGetApplicationRegistryKey();
-
-// The program's folder: by default the folder of the running executable. Tools
+// The folder that holds the program's content (folder 1, and the assets
+// folder below it): by default the folder of the running executable. Tools
 // and tests that lay content out elsewhere point it there.
-void ZVSetProgramFolder(std::string_view folder);
-std::string ZVGetProgramFolder();
+void ZVSetContentFolder(std::string_view folder);
+std::string ZVGetContentFolder();
 
 // The folder of a search index, or nothing when that folder does not exist
 // for the search (a missing registry value, an index past 12).

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "compat/input_method.h"
 #include "compat/video/sdl_video.h"
 #include "compat/wide_text.h"
 #include "compat/window.h"
@@ -90,6 +91,14 @@ void translate(const SDL_Event& e, MessageSink sink) {
       if (!down) flags |= 0xC0000000u;
       else if (e.key.repeat) flags |= 0x40000000u;
       sink(hwnd, down ? WM_KEYDOWN : WM_KEYUP, vk, static_cast<LPARAM>(flags));
+      break;
+    }
+    case SDL_TEXTEDITING: {
+      HWND hwnd = windowOf(e.edit.windowID);
+      if (!hwnd) break;
+      const UINT message = setCompositionText(utf8ToWide(e.edit.text));
+      if (message == WM_IME_COMPOSITION) sink(hwnd, message, 0, GCS_COMPSTR);
+      if (message == WM_IME_ENDCOMPOSITION) sink(hwnd, message, 0, 0);
       break;
     }
     case SDL_TEXTINPUT: {

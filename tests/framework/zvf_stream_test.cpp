@@ -113,7 +113,9 @@ TEST(ZVFStream, FieldOperationsInEveryMode) {
       if (r == ZVFStream::kVersionMismatch) {
         EXPECT_EQ(s.position, c.start);
         EXPECT_EQ(storage, before);
-        if (reading) EXPECT_EQ(values, std::vector<uint32_t>(c.count, kSentinel));
+        if (reading) {
+          EXPECT_EQ(values, std::vector<uint32_t>(c.count, kSentinel));
+        }
         continue;
       }
       if (r != 0) continue;

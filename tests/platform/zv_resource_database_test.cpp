@@ -283,6 +283,13 @@ TEST(ZVResourceDatabase, EnumerationVisitsFoldersInOrder) {
     restart = false;
   }
   EXPECT_EQ(names, (std::vector<std::u16string>{u"A", u"b", u"p", u"x", u"z"}));
+  // A folder named twice is listed once.
+  folders.setRegistryFolder(u"SaveDir9", save + "/.");
+  std::vector<std::u16string> again;
+  for (restart = true; db->core()->enumerateNext(kCreator, kKres, restart, &name) == 0; restart = false) {
+    again.push_back(name);
+  }
+  EXPECT_EQ(again, names);
   EXPECT_EQ(db->core()->enumerateNext(kCreator, kKres, false, &name), -1);
   EXPECT_EQ(db->core()->enumerateNext(kCreator, kKres, false, &name), -1);
   ASSERT_EQ(db->core()->enumerateNext(kCreator, kKres, true, &name), 0);
@@ -301,7 +308,9 @@ TEST(ZVResourceDatabase, AppInfoBlockIsSkippedAndDroppedOnSave) {
     ASSERT_EQ(db->open(u"Info", kCreator, kUser, lazy, false), 0);
     EXPECT_EQ(dataOf(*db, kPln, 1), (std::vector<uint8_t>{'a', 'b'}));
     EXPECT_EQ(dataOf(*db, kPln, 2), (std::vector<uint8_t>{'c'}));
-    if (lazy) EXPECT_EQ(db->close(), 0);
+    if (lazy) {
+      EXPECT_EQ(db->close(), 0);
+    }
   }
   // The non-lazy one was saved by its destructor: data follow the two zero
   // bytes at once, and the header no longer claims an application-info block.
@@ -344,6 +353,21 @@ TEST(ZVResourceDatabase, DeleteFileRemovesItAndCloses) {
   EXPECT_FALSE(db->isOpen());
   EXPECT_TRUE(db->path().empty());
   EXPECT_FALSE(compat::fileInfo(folders.defaultSave() + "/Gone.pdb").exists);
+}
+
+TEST(ZVResourceDatabase, LongSaveFolderPathsWork) {
+  ZVDatabaseTestFolders folders("rdb-long-path");
+  std::string deep = folders.root();
+  for (int i = 0; i < 6; ++i) deep += "/" + std::string(60, static_cast<char>('a' + i));
+  ASSERT_GT(deep.size(), 300u);
+  folders.setRegistryFolder(u"SaveDir", deep);
+  auto db = ZVNewResourceDatabase();
+  ASSERT_EQ(db->create(u"Deep", kCreator, kUser), 0);
+  ASSERT_EQ(db->open(u"Deep", kCreator, kUser, false, false), 0);
+  EXPECT_EQ(db->path(), deep + "/Deep.pdb");
+  std::u16string name;
+  ASSERT_EQ(db->core()->enumerateNext(kCreator, kUser, true, &name), 0);
+  EXPECT_EQ(name, u"Deep");
 }
 
 TEST(ZVResourceDatabase, UnwritableSaveFolderFailsCreate) {
