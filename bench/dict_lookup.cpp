@@ -50,7 +50,7 @@ struct Fixture {
     ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
     compat::registryReload();
-    ZVSetProgramFolder(folder + "/program");
+    ZVSetContentFolder(folder + "/program");
     std::filesystem::current_path(folder);
     PalmDatabaseWriter db(PalmDatabaseWriter::Form::kResource, "BenchWords", fourCharCode("DICT"), fourCharCode("ZvED"));
     if (!blocks.addTo(&db, &error) || !db.writeTo(folder + "/program/BenchWords.pdb")) return;
