@@ -32,7 +32,7 @@ class Output {
   size_t length_ = 0;
 };
 
-struct Spec {
+struct Field {
   bool left = false;
   bool zero = false;
   bool plus = false;
@@ -61,35 +61,35 @@ std::string textFor(const ZVFFormatArg& arg, char) {
 }
 
 template <typename CharT>
-void padded(Output<CharT>& out, const Spec& spec, std::basic_string_view<CharT> body) {
+void padded(Output<CharT>& out, const Field& field, std::basic_string_view<CharT> body) {
   const int size = static_cast<int>(body.size() < kMaxField ? body.size() : kMaxField);
-  const int pad = spec.width > size ? spec.width - size : 0;
-  if (!spec.left) out.repeat(' ', pad);
+  const int pad = field.width > size ? field.width - size : 0;
+  if (!field.left) out.repeat(' ', pad);
   for (int i = 0; i < size && !out.full(); ++i) out.put(static_cast<char16_t>(body[i]));
-  if (spec.left) out.repeat(' ', pad);
+  if (field.left) out.repeat(' ', pad);
 }
 
 template <typename CharT>
-void formatText(Output<CharT>& out, const Spec& spec, const ZVFFormatArg& arg) {
+void formatText(Output<CharT>& out, const Field& field, const ZVFFormatArg& arg) {
   if (arg.kind() != ZVFFormatArg::Kind::WideText && arg.kind() != ZVFFormatArg::Kind::NarrowText) {
     return;
   }
   auto text = textFor(arg, CharT());
-  if (spec.precision >= 0 && text.size() > static_cast<size_t>(spec.precision)) {
-    text.resize(static_cast<size_t>(spec.precision));
+  if (field.precision >= 0 && text.size() > static_cast<size_t>(field.precision)) {
+    text.resize(static_cast<size_t>(field.precision));
   }
-  padded<CharT>(out, spec, std::basic_string_view<CharT>(text));
+  padded<CharT>(out, field, std::basic_string_view<CharT>(text));
 }
 
 template <typename CharT>
-void formatCharacter(Output<CharT>& out, const Spec& spec, const ZVFFormatArg& arg) {
+void formatCharacter(Output<CharT>& out, const Field& field, const ZVFFormatArg& arg) {
   if (arg.kind() != ZVFFormatArg::Kind::Signed && arg.kind() != ZVFFormatArg::Kind::Unsigned) return;
   const char16_t c = static_cast<char16_t>(arg.asUnsigned());
   if constexpr (sizeof(CharT) == 1) {
     const std::string utf8 = compat::wideToUtf8(std::u16string_view(&c, 1));
-    padded<CharT>(out, spec, utf8);
+    padded<CharT>(out, field, utf8);
   } else {
-    padded<CharT>(out, spec, std::u16string_view(&c, 1));
+    padded<CharT>(out, field, std::u16string_view(&c, 1));
   }
 }
 
@@ -98,8 +98,8 @@ uint64_t maskTo(uint64_t value, int bits) {
 }
 
 template <typename CharT>
-void formatNumber(Output<CharT>& out, const Spec& spec, const ZVFFormatArg& arg) {
-  const bool isPointer = spec.conversion == 'p';
+void formatNumber(Output<CharT>& out, const Field& field, const ZVFFormatArg& arg) {
+  const bool isPointer = field.conversion == 'p';
   uint64_t magnitude = 0;
   bool negative = false;
   if (isPointer) {
@@ -109,8 +109,8 @@ void formatNumber(Output<CharT>& out, const Spec& spec, const ZVFFormatArg& arg)
     if (arg.kind() != ZVFFormatArg::Kind::Signed && arg.kind() != ZVFFormatArg::Kind::Unsigned) {
       return;
     }
-    const int width = spec.length <= -2 ? 8 : spec.length == -1 ? 16 : spec.length == 0 ? 32 : 64;
-    if (spec.conversion == 'd' || spec.conversion == 'i') {
+    const int width = field.length <= -2 ? 8 : field.length == -1 ? 16 : field.length == 0 ? 32 : 64;
+    if (field.conversion == 'd' || field.conversion == 'i') {
       int64_t v = arg.asSigned();
       if (width == 8) v = static_cast<int8_t>(v);
       if (width == 16) v = static_cast<int16_t>(v);
@@ -123,43 +123,43 @@ void formatNumber(Output<CharT>& out, const Spec& spec, const ZVFFormatArg& arg)
       magnitude = maskTo(arg.asUnsigned(), width < own ? width : own);
     }
   }
-  const unsigned base = (spec.conversion == 'x' || spec.conversion == 'X' || isPointer) ? 16
-                        : spec.conversion == 'o'                                         ? 8
+  const unsigned base = (field.conversion == 'x' || field.conversion == 'X' || isPointer) ? 16
+                        : field.conversion == 'o'                                         ? 8
                                                                                          : 10;
-  const char* digitsOf = spec.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+  const char* digitsOf = field.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
   char digits[24];
   int n = 0;
   do {
     digits[n++] = digitsOf[magnitude % base];
     magnitude /= base;
   } while (magnitude != 0);
-  if (spec.precision == 0 && n == 1 && digits[0] == '0' && !isPointer) n = 0;
+  if (field.precision == 0 && n == 1 && digits[0] == '0' && !isPointer) n = 0;
 
   // Sign and base prefix: at most "-" or "+" or " ", then "0x".
   char prefix[4];
   int prefixLength = 0;
-  const bool isDecimal = spec.conversion == 'd' || spec.conversion == 'i';
+  const bool isDecimal = field.conversion == 'd' || field.conversion == 'i';
   if (negative) {
     prefix[prefixLength++] = '-';
-  } else if (spec.plus && isDecimal) {
+  } else if (field.plus && isDecimal) {
     prefix[prefixLength++] = '+';
-  } else if (spec.space && isDecimal) {
+  } else if (field.space && isDecimal) {
     prefix[prefixLength++] = ' ';
   }
-  if (isPointer || (spec.alternate && (spec.conversion == 'x' || spec.conversion == 'X') && n > 0)) {
+  if (isPointer || (field.alternate && (field.conversion == 'x' || field.conversion == 'X') && n > 0)) {
     prefix[prefixLength++] = '0';
-    prefix[prefixLength++] = spec.conversion == 'X' ? 'X' : 'x';
+    prefix[prefixLength++] = field.conversion == 'X' ? 'X' : 'x';
   }
-  const int precisionZeros = spec.precision > n ? spec.precision - n : 0;
+  const int precisionZeros = field.precision > n ? field.precision - n : 0;
   const int body = prefixLength + precisionZeros + n;
-  const int pad = spec.width > body ? spec.width - body : 0;
-  const bool zeroPad = spec.zero && !spec.left && spec.precision < 0;
-  if (!spec.left && !zeroPad) out.repeat(' ', pad);
+  const int pad = field.width > body ? field.width - body : 0;
+  const bool zeroPad = field.zero && !field.left && field.precision < 0;
+  if (!field.left && !zeroPad) out.repeat(' ', pad);
   for (int i = 0; i < prefixLength; ++i) out.put(static_cast<unsigned char>(prefix[i]));
   if (zeroPad) out.repeat('0', pad);
   out.repeat('0', precisionZeros);
   for (int i = n - 1; i >= 0; --i) out.put(static_cast<unsigned char>(digits[i]));
-  if (spec.left) out.repeat(' ', pad);
+  if (field.left) out.repeat(' ', pad);
 }
 
 template <typename CharT>
@@ -197,53 +197,53 @@ size_t formatInto(CharT* destination, size_t capacity, const CharT* format,
       continue;
     }
     const CharT* start = p++;
-    Spec spec;
+    Field field;
     for (;; ++p) {
-      if (*p == '-') spec.left = true;
-      else if (*p == '0') spec.zero = true;
-      else if (*p == '+') spec.plus = true;
-      else if (*p == ' ') spec.space = true;
-      else if (*p == '#') spec.alternate = true;
+      if (*p == '-') field.left = true;
+      else if (*p == '0') field.zero = true;
+      else if (*p == '+') field.plus = true;
+      else if (*p == ' ') field.space = true;
+      else if (*p == '#') field.alternate = true;
       else break;
     }
     if (*p == '*') {
       ++p;
-      spec.width = takeInt();
-      if (spec.width < 0) {
-        spec.left = true;
-        spec.width = -spec.width;
+      field.width = takeInt();
+      if (field.width < 0) {
+        field.left = true;
+        field.width = -field.width;
       }
     } else {
-      spec.width = readNumber(p);
+      field.width = readNumber(p);
     }
     if (*p == '.') {
       ++p;
       if (*p == '*') {
         ++p;
-        spec.precision = takeInt();
-        if (spec.precision < 0) spec.precision = -1;
+        field.precision = takeInt();
+        if (field.precision < 0) field.precision = -1;
       } else {
-        spec.precision = readNumber(p);
+        field.precision = readNumber(p);
       }
     }
     if (*p == 'h') {
-      spec.length = -1;
+      field.length = -1;
       if (*++p == 'h') {
-        spec.length = -2;
+        field.length = -2;
         ++p;
       }
     } else if (*p == 'l' || *p == 'z' || *p == 'j' || *p == 't') {
-      spec.length = 1;
+      field.length = 1;
       if (*p++ == 'l' && *p == 'l') ++p;
     }
-    spec.conversion = static_cast<char32_t>(*p);
-    switch (spec.conversion) {
+    field.conversion = static_cast<char32_t>(*p);
+    switch (field.conversion) {
       case '%': out.put('%'); break;
       case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'p':
-        formatNumber(out, spec, take());
+        formatNumber(out, field, take());
         break;
-      case 's': case 'S': formatText(out, spec, take()); break;
-      case 'c': formatCharacter(out, spec, take()); break;
+      case 's': case 'S': formatText(out, field, take()); break;
+      case 'c': formatCharacter(out, field, take()); break;
       default:
         // Not a conversion: the text stands as it is.
         for (const CharT* q = start; q < p && !out.full(); ++q) out.put(static_cast<char16_t>(*q));
