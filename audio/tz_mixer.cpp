@@ -1,0 +1,268 @@
+#include "audio/tz_mixer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Mono output: (gain x entry) >> 6, stereo (gain x entry) >> 5, each held to
+// +/-32767. The product is taken in 64 bits: a loud voice at a high volume
+// would wrap a 32-bit one.
+inline int16_t outputSample(int64_t gain, int32_t entry, int shift) {
+  int64_t v = (gain * entry) >> shift;
+  return static_cast<int16_t>(std::clamp<int64_t>(v, -32767, 32767));
+}
+
+}  // namespace
+
+// The per-voice loops. A voice is mixed in runs: each run covers the frames
+// that read inside the data before the end is reached, so the end test and
+// the loop restart happen once per run instead of once per frame. The source
+// offset of frame j of a run is (fraction + j x step) >> 16, which is exactly
+// what advancing frame by frame and keeping the low 16 bits gives.
+struct TzMixerLoops {
+  template <int8_t Format>
+  static int32_t contribution(const uint8_t* p, int32_t volume) {
+    if constexpr (Format == kTzFormatUnsigned8) {
+      return (static_cast<int32_t>(p[0]) - 128) * volume;
+    } else if constexpr (Format == kTzFormatSigned8) {
+      return static_cast<int32_t>(static_cast<int8_t>(p[0])) * volume;
+    } else {
+      int32_t s = static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+      return (s * volume) / 256;  // truncates toward zero
+    }
+  }
+
+  // Frames of a run that starts avail samples before the end: the smallest
+  // r with (fraction + r x step) >> 16 >= avail; unbounded when step is 0.
+  static uint64_t framesUntilEnd(uint64_t avail, uint32_t fraction, uint32_t step) {
+    uint64_t limit = (avail << 16) - fraction;
+    return step ? (limit + step - 1) / step : UINT64_MAX;
+  }
+
+  // Adds one run of frames; returns the summed offset (fraction included).
+  template <int8_t Format, bool Stereo>
+  static uint64_t addRun(const uint8_t* pos, uint32_t fraction, uint32_t step, int32_t volume, int32_t pan,
+                         int32_t* left, int32_t* right, int32_t run) {
+    constexpr int kBytes = Format == kTzFormatSigned16 || Format == kTzFormatVorbis ? 2 : 1;
+    constexpr int8_t kRead = Format == kTzFormatVorbis ? kTzFormatSigned16 : Format;
+    uint64_t acc = fraction;
+    if constexpr (Stereo) {
+      const int32_t wl = 15 - pan;
+      const int32_t wr = pan;
+      for (int32_t j = 0; j < run; ++j) {
+        int32_t v = contribution<kRead>(pos + (acc >> 16) * kBytes, volume);
+        left[j] += (v * wl) / 16;
+        right[j] += (v * wr) / 16;
+        acc += step;
+      }
+    } else {
+      for (int32_t j = 0; j < run; ++j) {
+        left[j] += contribution<kRead>(pos + (acc >> 16) * kBytes, volume);
+        acc += step;
+      }
+    }
+    return acc;
+  }
+
+  template <int8_t Format, bool Stereo>
+  static void mixPcm(TzVoice& v, int32_t* left, int32_t* right, int32_t frames) {
+    constexpr int kBytes = Format == kTzFormatSigned16 ? 2 : 1;
+    const uint8_t* pos = v.position_;
+    uint32_t fraction = v.fraction_ & 0xFFFF;
+    const uint32_t step = v.step_;
+    // A loop needs at least one whole sample before the end.
+    const uint8_t* loop = v.loopStart_ && v.loopStart_ >= v.start_ && (v.end_ - v.loopStart_) >= kBytes
+                              ? v.loopStart_
+                              : nullptr;
+    int32_t k = 0;
+    while (k < frames) {
+      uint64_t avail = pos < v.end_ ? static_cast<uint64_t>(v.end_ - pos) / kBytes : 0;
+      if (avail == 0) {
+        pos = loop;
+        if (!pos) break;
+        continue;
+      }
+      uint64_t untilEnd = framesUntilEnd(avail, fraction, step);
+      int32_t run = untilEnd < static_cast<uint64_t>(frames - k) ? static_cast<int32_t>(untilEnd) : frames - k;
+      uint64_t acc = addRun<Format, Stereo>(pos, fraction, step, v.volume_, v.pan_, left + k, right + k, run);
+      k += run;
+      fraction = static_cast<uint32_t>(acc & 0xFFFF);
+      if (static_cast<uint64_t>(run) == untilEnd) {
+        // The overshoot is dropped: a loop restarts exactly at its start.
+        pos = loop;
+        if (!pos) break;
+      } else {
+        pos += (acc >> 16) * kBytes;
+      }
+    }
+    v.position_ = pos;
+    v.fraction_ = fraction;
+  }
+
+  template <bool Stereo>
+  static void mixVorbis(TzVoice& v, int32_t* left, int32_t* right, int32_t frames) {
+    if (!v.vorbis_) {
+      v.position_ = nullptr;
+      return;
+    }
+    uint32_t fraction = v.fraction_ & 0xFFFF;
+    const uint32_t step = v.step_;
+    int32_t k = 0;
+    while (k < frames) {
+      if (v.position_ >= v.end_ && !v.refillVorbis(0)) break;
+      const uint8_t* pos = v.position_;
+      uint64_t avail = static_cast<uint64_t>(v.end_ - pos) / 2;
+      uint64_t untilEnd = framesUntilEnd(avail, fraction, step);
+      int32_t run = untilEnd < static_cast<uint64_t>(frames - k) ? static_cast<int32_t>(untilEnd) : frames - k;
+      uint64_t acc =
+          addRun<kTzFormatVorbis, Stereo>(pos, fraction, step, v.volume_, v.pan_, left + k, right + k, run);
+      k += run;
+      fraction = static_cast<uint32_t>(acc & 0xFFFF);
+      uint64_t advanced = acc >> 16;
+      if (static_cast<uint64_t>(run) == untilEnd) {
+        // Decoding at once keeps the position inside the buffer; the
+        // overshoot carries into the new data.
+        if (!v.refillVorbis(static_cast<size_t>((advanced - avail) * 2))) break;
+      } else {
+        v.position_ = pos + advanced * 2;
+      }
+    }
+    v.fraction_ = fraction;
+  }
+
+  template <bool Stereo>
+  static void mixVoice(TzVoice& v, int32_t* left, int32_t* right, int32_t frames) {
+    switch (v.format_) {
+      case kTzFormatUnsigned8: mixPcm<kTzFormatUnsigned8, Stereo>(v, left, right, frames); break;
+      case kTzFormatSigned8: mixPcm<kTzFormatSigned8, Stereo>(v, left, right, frames); break;
+      case kTzFormatSigned16: mixPcm<kTzFormatSigned16, Stereo>(v, left, right, frames); break;
+      case kTzFormatVorbis: mixVorbis<Stereo>(v, left, right, frames); break;
+      default: v.position_ = nullptr; break;
+    }
+  }
+};
+
+TzMixer::TzMixer() { std::memset(accumulator_, 0, sizeof accumulator_); }
+
+TzMixer::~TzMixer() = default;
+
+void TzMixer::setOutputRate(uint16_t rate) {
+  outputRate_ = rate;
+  for (TzVoice& v : voices_) {
+    v.outputRate_ = rate;
+    v.periodTable_ = kTzPeriodTable;
+  }
+}
+
+void TzMixer::setVoiceCount(int32_t count) {
+  voiceCount_ = static_cast<int16_t>(std::clamp<int32_t>(count, 0, kMaxVoices));
+  for (TzVoice& v : voices_) {
+    v.clear();
+    v.periodTable_ = kTzPeriodTable;
+    if (outputRate_) v.outputRate_ = outputRate_;
+  }
+}
+
+void TzMixer::setTickCallback(TzTickCallback callback, void* user) {
+  tickCallback_ = callback;
+  tickUser_ = user;
+  resetTickCounters();
+}
+
+void TzMixer::resetTickCounters() {
+  framesToTick_ = 0;
+  framesSinceTick_ = 0;
+}
+
+void TzMixer::stopAllVoices() {
+  for (TzVoice& v : voices_) v.stop();
+}
+
+TzVoice* TzMixer::voice(int32_t index) {
+  return index >= 0 && index < kMaxVoices ? &voices_[index] : nullptr;
+}
+
+const TzVoice* TzMixer::voice(int32_t index) const {
+  return index >= 0 && index < kMaxVoices ? &voices_[index] : nullptr;
+}
+
+void TzMixer::render(int16_t* out, int32_t frames) {
+  const int32_t channels = stereo_ ? 2 : 1;
+  while (frames > 0) {
+    int32_t n = frames;
+    if (tickCallback_) {
+      if (framesToTick_ <= 0) {
+        int32_t next = tickCallback_(this, tickUser_, framesSinceTick_);
+        // A callback that asks for no frames would stop the stream.
+        framesToTick_ = std::max(next, 1);
+        framesSinceTick_ = 0;
+        // The callback may have removed itself.
+        if (!tickCallback_) continue;
+      }
+      n = std::min(frames, framesToTick_);
+    }
+    if (stereo_) {
+      mixStereo(out, n);
+    } else {
+      mixMono(out, n);
+    }
+    if (tickCallback_) {
+      framesSinceTick_ += n;
+      framesToTick_ -= n;
+    }
+    out += static_cast<ptrdiff_t>(n) * channels;
+    frames -= n;
+  }
+}
+
+void TzMixer::mixMono(int16_t* out, int32_t frames) {
+  if (voiceCount_ <= 0) {
+    if (frames > 0) std::memset(out, 0, static_cast<size_t>(frames) * sizeof(int16_t));
+    return;
+  }
+  const int64_t gain = 768 / voiceCount_;
+  while (frames > 0) {
+    int32_t n = std::min(frames, kChunkFrames);
+    std::memset(accumulator_, 0, static_cast<size_t>(n) * sizeof(int32_t));
+    for (int32_t i = 0; i < voiceCount_; ++i) {
+      if (voices_[i].position_) mixVoiceMono(voices_[i], accumulator_, n);
+    }
+    for (int32_t j = 0; j < n; ++j) out[j] = outputSample(gain, accumulator_[j], 6);
+    out += n;
+    frames -= n;
+  }
+}
+
+void TzMixer::mixStereo(int16_t* out, int32_t frames) {
+  if (voiceCount_ <= 0) {
+    if (frames > 0) std::memset(out, 0, static_cast<size_t>(frames) * 2 * sizeof(int16_t));
+    return;
+  }
+  constexpr int32_t kStereoChunk = kChunkFrames / 2;
+  int32_t* left = accumulator_;
+  int32_t* right = accumulator_ + kStereoChunk;
+  const int64_t gain = 768 / voiceCount_;
+  while (frames > 0) {
+    int32_t n = std::min(frames, kStereoChunk);
+    std::memset(left, 0, static_cast<size_t>(n) * sizeof(int32_t));
+    std::memset(right, 0, static_cast<size_t>(n) * sizeof(int32_t));
+    for (int32_t i = 0; i < voiceCount_; ++i) {
+      if (voices_[i].position_) mixVoiceStereo(voices_[i], left, right, n);
+    }
+    for (int32_t j = 0; j < n; ++j) {
+      out[2 * j] = outputSample(gain, left[j], 5);
+      out[2 * j + 1] = outputSample(gain, right[j], 5);
+    }
+    out += 2 * n;
+    frames -= n;
+  }
+}
+
+void TzMixer::mixVoiceMono(TzVoice& voice, int32_t* accumulator, int32_t frames) {
+  TzMixerLoops::mixVoice<false>(voice, accumulator, nullptr, frames);
+}
+
+void TzMixer::mixVoiceStereo(TzVoice& voice, int32_t* left, int32_t* right, int32_t frames) {
+  TzMixerLoops::mixVoice<true>(voice, left, right, frames);
+}
