@@ -63,8 +63,16 @@ class TzMixer {
   void mixStereo(int16_t* out, int32_t frames);
 
  private:
-  void mixVoiceMono(TzVoice& voice, int32_t* accumulator, int32_t frames);
-  void mixVoiceStereo(TzVoice& voice, int32_t* left, int32_t* right, int32_t frames);
+  // Stereo contributions of every byte value for an 8-bit voice at its
+  // current volume and pan, rebuilt only when one of them changes.
+  struct ByteTable {
+    bool valid = false;
+    int8_t format = 0;
+    int16_t volume = 0;
+    int16_t pan = 0;
+    int64_t entry[256];  // packed as in the stereo accumulator
+  };
+  const int64_t* byteTable(int32_t index);
 
   TzVoice voices_[kMaxVoices];
   int16_t voiceCount_ = 0;
@@ -74,7 +82,11 @@ class TzMixer {
   void* tickUser_ = nullptr;
   int32_t framesToTick_ = 0;
   int32_t framesSinceTick_ = 0;
-  // One chunk: 256 mono frames, or 128 stereo frames as 128 left entries
-  // followed by 128 right entries.
-  int32_t accumulator_[kChunkFrames];
+  // One chunk: 256 mono frames, or 128 stereo frames each packed into one
+  // 64-bit entry as right x 2^32 + left. Sums of such entries stay exact:
+  // the left sum always fits 32 bits, so both halves come back out
+  // unchanged, and one add serves both channels.
+  int32_t monoAccumulator_[kChunkFrames];
+  int64_t stereoAccumulator_[kChunkFrames / 2];
+  ByteTable byteTables_[kMaxVoices];
 };

@@ -275,13 +275,14 @@ TEST(TzMixer, MatchesTheFrameByFrameRulesOnRandomVoices) {
     const int voiceCount = 1 + static_cast<int>(rng() % 32);
     TzMixer m;
     freshMixer(m, voiceCount, stereo);
-    std::vector<ReferenceVoice> ref(static_cast<size_t>(std::min(voiceCount, 6)));
+    std::vector<ReferenceVoice> ref(static_cast<size_t>(std::min(voiceCount, 9)));
     for (size_t i = 0; i < ref.size(); ++i) {
       ReferenceVoice& r = ref[i];
       const int8_t formats[] = {kTzFormatUnsigned8, kTzFormatSigned8, kTzFormatSigned16};
       r.format = formats[rng() % 3];
       const int bytes = r.format == kTzFormatSigned16 ? 2 : 1;
-      r.data.resize(static_cast<size_t>(bytes) * (1 + rng() % 300));
+      // Short blocks end inside chunks; long ones play chunks through.
+      r.data.resize(static_cast<size_t>(bytes) * (1 + rng() % (rng() % 2 ? 300 : 6000)));
       for (uint8_t& b : r.data) b = static_cast<uint8_t>(rng());
       const size_t samples = r.data.size() / bytes;
       r.loop = rng() % 3 ? -1 : static_cast<int64_t>((rng() % samples) * bytes);
