@@ -62,7 +62,7 @@ TEST_F(OggFixture, SampleCountsAndValuesMatchOggdec) {
   std::vector<int16_t> got = playToTheEnd(m, v, reference.size() + 10000);
   ASSERT_EQ(got.size(), reference.size());
   // Tremor decodes in integers, oggdec in floating point: they differ by a
-  // unit or two (2 at most on this file), never more than 8.
+  // unit (1 at most on this file); 8 leaves room for other encoder versions.
   int worst = 0;
   for (size_t i = 0; i < got.size(); ++i) worst = std::max(worst, std::abs(got[i] - reference[i]));
   EXPECT_LE(worst, 8);
