@@ -265,7 +265,11 @@ TEST_F(DeviceFixture, EffectsAndOutputOnTwoThreads) {
   std::atomic<bool> stop{false};
   std::thread audio([&] {
     std::vector<uint8_t> out(1024);
-    while (!stop.load()) compat::pumpWaveOut(out.data(), out.size());
+    // Yielding between pulls, as a real audio thread waits for its device.
+    while (!stop.load()) {
+      compat::pumpWaveOut(out.data(), out.size());
+      std::this_thread::yield();
+    }
   });
   for (int round = 0; round < 400; ++round) {
     if (round % 50 == 0) ASSERT_EQ(device.enable(true), 0);
