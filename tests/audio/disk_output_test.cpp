@@ -69,7 +69,7 @@ TEST(DiskOutput, EffectAppearsAtTheExpectedGainAndTime) {
   // Wait for a few buffers to be played (each refill is 2560 frames); the
   // bound only keeps a broken build from hanging.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (device.refillCount() < 6 && std::chrono::steady_clock::now() < give_up) {
+  while (device.refillCount() < 8 && std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   device.enable(false);  // closes the device, which closes the file
@@ -78,14 +78,19 @@ TEST(DiskOutput, EffectAppearsAtTheExpectedGainAndTime) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 
   std::vector<int16_t> stream = audiotest::s16Samples(audiotest::readFile(capture));
-  ASSERT_GE(stream.size(), 3u * 2560) << "captured " << stream.size() << " frames";
+  // SDL's audio thread writes silence while the device waits for its first
+  // buffer, in whole buffers of 1024 frames; our stream starts after that.
+  size_t start = 0;
+  while (start < stream.size() && stream[start] == 0) ++start;
+  EXPECT_EQ(start % 1024, 0u) << "the stream starts inside an SDL buffer";
+  ASSERT_GE(stream.size(), start + 3 * 2560) << "captured " << stream.size() << " frames";
   // Four voices: gain 192 gives 3 x (level x 256) = 768 x level; the master
   // gain of 128 halves that.
   for (int f = 0; f < 3 * 2560; ++f) {
     int expected = 0;
     if (f < 1000) expected += 384 * fx.levels[f];
     if (f >= kSecondEffectFrame && f < kSecondEffectFrame + 1000) expected += 384 * fx.levels[f - kSecondEffectFrame];
-    ASSERT_EQ(stream[f], expected) << "frame " << f;
+    ASSERT_EQ(stream[start + f], expected) << "frame " << f;
   }
 }
 
