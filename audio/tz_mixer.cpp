@@ -196,6 +196,38 @@ struct TzMixerLoops {
     b.fraction_ = static_cast<uint32_t>(accB & 0xFFFF);
   }
 
+  // A 16-bit voice that plays the whole chunk through from a window of at
+  // most 256 source samples: their stereo contributions are worked out once
+  // each, in a loop without lookups, and the frames then only pick them up.
+  // False (and nothing mixed) when the voice does not fit that.
+  static bool mixWordsThrough(TzVoice& v, int64_t* __restrict out, int32_t frames) {
+    constexpr uint32_t kWindow = 256;
+    if (v.format_ != kTzFormatSigned16 || v.position_ >= v.end_) return false;
+    const uint64_t avail = static_cast<uint64_t>(v.end_ - v.position_) / 2;
+    const uint64_t fraction = v.fraction_ & 0xFFFF;
+    const uint64_t step = v.step_;
+    if (fraction + step * static_cast<uint32_t>(frames) >= (avail << 16)) return false;
+    const uint64_t window = ((fraction + step * static_cast<uint32_t>(frames - 1)) >> 16) + 1;
+    if (window > kWindow) return false;
+    int64_t entries[kWindow];
+    const uint8_t* __restrict pos = v.position_;
+    const int32_t volume = v.volume_;
+    const int32_t pan = v.pan_;
+    for (uint32_t i = 0; i < window; ++i) {
+      const int32_t sample = static_cast<int16_t>(static_cast<uint16_t>(pos[2 * i] | (pos[2 * i + 1] << 8)));
+      entries[i] = packStereo((sample * volume) / 256, pan);
+    }
+    uint64_t acc = fraction;
+#pragma GCC unroll 4
+    for (int32_t j = 0; j < frames; ++j) {
+      out[j] += entries[acc >> 16];
+      acc += step;
+    }
+    v.position_ = pos + (acc >> 16) * 2;
+    v.fraction_ = static_cast<uint32_t>(acc & 0xFFFF);
+    return true;
+  }
+
   static void fillByteTable(int64_t* entry, int8_t format, int32_t volume, int32_t pan) {
     for (int32_t b = 0; b < 256; ++b) {
       const uint8_t byte = static_cast<uint8_t>(b);
@@ -324,6 +356,7 @@ void TzMixer::mixStereo(int16_t* out, int32_t frames) {
         }
         continue;
       }
+      if (TzMixerLoops::mixWordsThrough(v, stereoAccumulator_, n)) continue;
       const bool bytes = v.format_ == kTzFormatUnsigned8 || v.format_ == kTzFormatSigned8;
       const TzMixerLoops::Target target{nullptr, stereoAccumulator_, bytes ? byteTable(i) : nullptr};
       TzMixerLoops::mixVoice<true>(v, target, n);
