@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "audio/tz_mixer.h"
@@ -73,12 +74,13 @@ BENCHMARK(BM_Render32StereoVoices16Bit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Render4EffectVoices)->Unit(benchmark::kMicrosecond);
 
 // Prints each benchmark's multiple of real time and, where it has one, its
-// ratio against the floor.
+// ratio against the floor; with repetitions, those of the median.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
+      if (r.run_type == Run::RT_Aggregate ? r.aggregate_name != "median" : r.repetitions > 1) continue;
       auto x = r.counters.find("x_realtime");
       if (x == r.counters.end()) continue;
       auto f = r.counters.find("floor");
@@ -95,7 +97,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // Five repetitions unless asked otherwise: a shared machine is noisy.
+  std::vector<char*> args(argv, argv + argc);
+  static char repetitions[] = "--benchmark_repetitions=5";
+  bool given = false;
+  for (int i = 1; i < argc; ++i) given = given || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+  if (!given) args.push_back(repetitions);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
