@@ -272,7 +272,9 @@ TEST_F(DeviceFixture, EffectsAndOutputOnTwoThreads) {
     }
   });
   for (int round = 0; round < 400; ++round) {
-    if (round % 50 == 0) ASSERT_EQ(device.enable(true), 0);
+    if (round % 50 == 0) {
+      EXPECT_EQ(device.enable(true), 0);
+    }
     int32_t voice = -2;
     device.playSample(round % 3 ? &shortSample.sample : &longSample.sample, kTzOwnRate,
                       static_cast<uint16_t>(round % 7), &voice);

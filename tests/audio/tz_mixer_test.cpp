@@ -48,7 +48,9 @@ TEST(TzMixer, SampleEndingMidChunkLeavesTheRestSilent) {
       // Pan 0: all of it (15/16) on the left in stereo.
       int16_t expected = f < 100 ? (stereo ? 1500 : 1600) : 0;
       ASSERT_EQ(out[stereo ? 2 * f : f], expected) << "frame " << f << " stereo " << stereo;
-      if (stereo) ASSERT_EQ(out[2 * f + 1], 0);
+      if (stereo) {
+        ASSERT_EQ(out[2 * f + 1], 0);
+      }
     }
     EXPECT_TRUE(m.voice(0)->isIdle());
   }

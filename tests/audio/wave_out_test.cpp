@@ -27,7 +27,9 @@ void logProc(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR param1
   if (message != WOM_DONE) return;
   auto* h = reinterpret_cast<WAVEHDR*>(param1);
   log->done.push_back(h);
-  if (h == log->requeue && log->requeueTimes-- > 0) EXPECT_EQ(waveOutWrite(device, h, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+  if (h == log->requeue && log->requeueTimes-- > 0) {
+    EXPECT_EQ(waveOutWrite(device, h, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+  }
 }
 
 WAVEFORMATEX pcmFormat(WORD channels, WORD bits, DWORD rate = 22050) {
