@@ -10,10 +10,6 @@ ZVDisplayLayout g_layout{0, 0, 480, 640, 2048, 0};
 
 int32_t ZVStartGraphics() { return 0; }  // graphics
 int32_t ZVStopGraphics() { return 0; }   // graphics
-int32_t ZVStartSound() { return 0; }     // sound
-int32_t ZVStopSound() { return 0; }      // sound
-int32_t ZVEnableSound(int32_t) { return -1; }
-int32_t ZVUpdateAudioDevice() { return 0; }
 int32_t ZVStartFont() { return 0; }  // fonts
 int32_t ZVStopFont() { return 0; }   // fonts
 

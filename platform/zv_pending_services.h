@@ -15,13 +15,10 @@
 // Levels 0 and 2 and shutdown: the platform resource set.
 #include "platform/zv_resource_set.h"
 
-// Level 3 and shutdown.
+// Level 3 and shutdown (the sound half is platform/zv_sound.h).
+#include "platform/zv_sound.h"
 int32_t ZVStartGraphics();
 int32_t ZVStopGraphics();
-int32_t ZVStartSound();
-int32_t ZVStopSound();
-int32_t ZVEnableSound(int32_t on);
-int32_t ZVUpdateAudioDevice();
 
 // Level 4 and shutdown.
 int32_t ZVStartFont();
