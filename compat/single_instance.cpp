@@ -1,0 +1,120 @@
+#include "compat/single_instance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "compat/file_system.h"
+#include "compat/user_folders.h"
+#include "compat/wide_text.h"
+
+namespace compat {
+namespace {
+
+struct Instance {
+  int lockFd = -1;
+  int socketFd = -1;
+  std::string socketPath;
+};
+
+Instance& instance() {
+  static Instance i;
+  return i;
+}
+
+// The stand-in handle of the other instance's window: an address that no
+// real window has.
+HWND remoteWindow() {
+  static char marker;
+  return reinterpret_cast<HWND>(&marker);
+}
+
+std::string basePath(LPCWSTR className, LPCWSTR title) {
+  std::string name = "quillmoth-" +
+                     wideToUtf8(std::u16string_view(className, wideLength(className))) + "-" +
+                     wideToUtf8(std::u16string_view(title, wideLength(title)));
+  for (char& c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '-' || c == '_';
+    if (!ok) c = '_';
+  }
+  return joinPath(runtimeFolder(), name);
+}
+
+bool fillAddress(const std::string& path, sockaddr_un* addr) {
+  std::memset(addr, 0, sizeof(*addr));
+  addr->sun_family = AF_UNIX;
+  if (path.size() >= sizeof(addr->sun_path)) return false;
+  std::memcpy(addr->sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+}  // namespace
+
+bool isRemoteWindow(HWND hwnd) { return hwnd && hwnd == remoteWindow(); }
+
+bool sendRaiseRequest() {
+  auto& in = instance();
+  sockaddr_un addr;
+  if (in.socketPath.empty() || !fillAddress(in.socketPath, &addr)) return false;
+  const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const char request = 'R';
+  const bool ok = ::sendto(fd, &request, 1, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&addr),
+                           sizeof(addr)) == 1;
+  ::close(fd);
+  return ok;
+}
+
+bool pollRaiseRequest() {
+  auto& in = instance();
+  if (in.socketFd < 0) return false;
+  char buffer[16];
+  bool any = false;
+  while (::recv(in.socketFd, buffer, sizeof(buffer), MSG_DONTWAIT) > 0) any = true;
+  return any;
+}
+
+void releaseInstanceLock() {
+  auto& in = instance();
+  if (in.socketFd >= 0) {
+    ::close(in.socketFd);
+    ::unlink(in.socketPath.c_str());
+  }
+  if (in.lockFd >= 0) ::close(in.lockFd);
+  in = Instance{};
+}
+
+}  // namespace compat
+
+HWND FindWindowW(LPCWSTR className, LPCWSTR title) {
+  if (!className || !title) return nullptr;
+  auto& in = compat::instance();
+  if (in.lockFd >= 0) return nullptr;  // this process holds the lock already
+  const std::string base = compat::basePath(className, title);
+  compat::makeFolders(compat::runtimeFolder());
+  const int fd = ::open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;  // no lock possible: run as the only instance
+  in.socketPath = base + ".sock";
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return compat::remoteWindow();
+  }
+  in.lockFd = fd;
+  // A socket left by an instance that died is replaced.
+  ::unlink(in.socketPath.c_str());
+  sockaddr_un addr;
+  const int sock = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (sock >= 0 && compat::fillAddress(in.socketPath, &addr) &&
+      ::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0) {
+    in.socketFd = sock;
+  } else if (sock >= 0) {
+    ::close(sock);
+  }
+  return nullptr;
+}

@@ -1,0 +1,104 @@
+#include "compat/video/sdl_video.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace compat::sdl {
+
+struct VideoWindow {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0;
+  int textureHeight = 0;
+};
+
+bool initVideo() {
+  static int state = 0;  // 0 not tried, 1 up, -1 failed
+  if (state == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+      state = 1;
+    } else {
+      std::fprintf(stderr, "quillmoth: cannot start the video system: %s\n", SDL_GetError());
+      state = -1;
+    }
+  }
+  return state == 1;
+}
+
+bool isHeadless() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+}
+
+VideoWindow* createVideoWindow(const std::string& title, int width, int height) {
+  auto* w = new VideoWindow;
+  w->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (!w->window) {
+    std::fprintf(stderr, "quillmoth: cannot create the window: %s\n", SDL_GetError());
+    delete w;
+    return nullptr;
+  }
+  // Typed text arrives as SDL text events (WM_CHAR).
+  SDL_StartTextInput();
+  // Presentation never waits for the display's refresh.
+  w->renderer = SDL_CreateRenderer(w->window, -1, 0);
+  if (!w->renderer) w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
+  return w;
+}
+
+void destroyVideoWindow(VideoWindow* w) {
+  if (!w) return;
+  if (w->texture) SDL_DestroyTexture(w->texture);
+  if (w->renderer) SDL_DestroyRenderer(w->renderer);
+  if (w->window) SDL_DestroyWindow(w->window);
+  delete w;
+}
+
+void raiseVideoWindow(VideoWindow* w) {
+  if (w && w->window) SDL_RaiseWindow(w->window);
+}
+
+void showVideoWindow(VideoWindow* w, bool show) {
+  if (!w || !w->window) return;
+  if (show) {
+    SDL_ShowWindow(w->window);
+  } else {
+    SDL_HideWindow(w->window);
+  }
+}
+
+uint32_t videoWindowId(VideoWindow* w) {
+  return (w && w->window) ? SDL_GetWindowID(w->window) : 0;
+}
+
+SDL_Window* sdlWindowOf(VideoWindow* w) { return w ? w->window : nullptr; }
+
+void presentVideoWindow(VideoWindow* w, const uint16_t* pixels, int width, int height,
+                        const RECT* rects, int count) {
+  if (!w || !w->renderer) return;
+  if (!w->texture || w->textureWidth != width || w->textureHeight != height) {
+    if (w->texture) SDL_DestroyTexture(w->texture);
+    w->texture = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_RGB565,
+                                   SDL_TEXTUREACCESS_STREAMING, width, height);
+    w->textureWidth = width;
+    w->textureHeight = height;
+    if (!w->texture) return;
+    // A new texture starts undefined: upload the whole image once.
+    SDL_UpdateTexture(w->texture, nullptr, pixels, width * 2);
+  } else {
+    for (int i = 0; i < count; ++i) {
+      const SDL_Rect r{rects[i].left, rects[i].top, rects[i].right - rects[i].left,
+                       rects[i].bottom - rects[i].top};
+      SDL_UpdateTexture(w->texture, &r, pixels + static_cast<size_t>(r.y) * width + r.x,
+                        width * 2);
+    }
+  }
+  SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
+  SDL_RenderPresent(w->renderer);
+}
+
+}  // namespace compat::sdl

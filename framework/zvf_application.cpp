@@ -1,0 +1,256 @@
+#include "framework/zvf_application.h"
+
+#include <cstring>
+
+#include "compat/window_messages.h"
+#include "platform/zv_app_bridge.h"
+#include "platform/zv_pending_services.h"
+#include "platform/zv_shell.h"
+
+const int16_t* ZVFCurrentLayout = nullptr;
+
+namespace {
+
+constexpr const char* kSource = "zvf_application";
+
+bool sameName(const char* a, const char* b) {
+  for (int i = 0; i < 10; ++i) {
+    if (a[i] != b[i]) return false;
+    if (a[i] == 0) return true;
+  }
+  return true;
+}
+
+// Layout code -> the factors of the x and y scale pairs.
+struct LayoutScale {
+  int32_t code;
+  int x;
+  int y;
+};
+constexpr LayoutScale kLayoutScales[] = {
+    {65, 117, 94}, {67, 86, 86}, {68, 86, 64}, {69, 64, 86}, {70, 64, 64},
+    {71, 64, 43},  {72, 43, 64}, {74, 43, 32}, {75, 32, 43}, {81, 20, 35},
+    {86, 117, 99}, {87, 99, 117}, {88, 59, 45}, {89, 45, 59}, {90, 43, 26},
+    {91, 26, 43},  {92, 86, 52}, {93, 52, 86},
+};
+
+bool isNavigationKey(uint32_t key) {
+  switch (key) {
+    case 37: case 38: case 39: case 40: case 13: case 9: case 0xA003:
+    case 112: case 113: case 194: case 195: case 0:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool ZVFFactoryEntry::operator==(const ZVFFactoryEntry& other) const {
+  return sameName(name, other.name) && create == other.create;
+}
+
+CZVFObject* CreateFormByName(const ZVFList<ZVFFactoryEntry>& factories, const char* name) {
+  if (!name) return nullptr;
+  char wanted[10] = {};
+  for (int i = 0; i < 10 && name[i]; ++i) wanted[i] = name[i];
+  for (const ZVFFactoryEntry& entry : factories) {
+    if (sameName(entry.name, wanted)) return entry.create ? entry.create() : nullptr;
+  }
+  return nullptr;
+}
+
+CZVFApplication::CZVFApplication() {
+  setTypeId(kZVFKindApplication, this);
+  setTimeouts(5, 10);
+}
+
+CZVFApplication::~CZVFApplication() {
+  if (!m_terminated) CZVFApplication::terminate();
+  m_factories.clear();
+}
+
+int32_t CZVFApplication::serializeNode(ZVSaveSection*) { return kZVUnsupported; }
+int32_t CZVFApplication::serialize(ZVFStream*) { return kZVOk; }
+
+int32_t CZVFApplication::getScreenModes(const void** table) {
+  if (table) *table = nullptr;
+  return 0;
+}
+
+void CZVFApplication::setScaleForLayout(int32_t layoutCode) {
+  int kx = 128, ky = 128;
+  for (const LayoutScale& s : kLayoutScales) {
+    if (s.code == layoutCode) {
+      kx = s.x;
+      ky = s.y;
+    }
+  }
+  m_pfnXToLogical = ZVFScaleMulFor(kx);
+  m_pfnXToPixels = ZVFScaleDivFor(kx);
+  m_pfnYToLogical = ZVFScaleMulFor(ky);
+  m_pfnYToPixels = ZVFScaleDivFor(ky);
+}
+
+const int16_t* CZVFApplication::setScreenLayout(int32_t layoutCode) {
+  setScaleForLayout(layoutCode);
+  // FIXME: the layout table comes from the resource set's 16-bit table
+  // resource for the code, once the resource set is in place.
+  return nullptr;
+}
+
+void CZVFApplication::onFrameStart() {}
+
+int32_t CZVFApplication::restart() {
+  m_restarting = 1;
+  int32_t status = terminate();
+  if (status < 0) return status;
+  status = initialise();
+  if (status < 0) return status;
+  loadScreenStep();
+  m_restartRequested = 0;
+  m_restarting = 0;
+  return 0;
+}
+
+int32_t CZVFApplication::onFrame() { return 0; }
+
+int32_t CZVFApplication::registerFactories() {
+  // FIXME: the fourteen gadget factories ("gdtButton" ... "gdtDvdr") are
+  // registered here as the gadget classes arrive.
+  return 0;
+}
+
+void CZVFApplication::registerFactory(const char* name, CZVFObject* (*create)()) {
+  ZVFFactoryEntry entry{};
+  for (int i = 0; i < 10 && name && name[i]; ++i) entry.name[i] = name[i];
+  entry.create = create;
+  m_factories.pushBack(entry);
+}
+
+void CZVFApplication::loadScreenStep() {
+  // FIXME: advances the load screen once it exists (m_pLoadScreen stays null).
+}
+
+int32_t CZVFApplication::initialise() {
+  m_terminated = false;
+  const void* modes = nullptr;
+  getScreenModes(&modes);
+  int32_t status = registerFactories();
+  if (status < 0) return status;
+  loadScreenStep();
+  // FIXME: the services are created here in this order as each lands: the
+  // resource manager, the audio manager (started), the graphics wrapper with
+  // the screen mode from the mode table, the screen layout
+  // (ZVFCurrentLayout = setScreenLayout(layout code); null fails with -1),
+  // the frame metrics, and the UI root with its form handler; a load-screen
+  // step follows each.
+  loadScreenStep();
+  m_initialised = 1;
+  return 0;
+}
+
+int32_t CZVFApplication::terminate() {
+  // FIXME: the services are stopped and deleted here in reverse order (audio
+  // manager, UI root, metrics, graphics wrapper, resource manager), each
+  // followed by a load-screen step.
+  m_initialised = 0;
+  m_terminated = true;
+  return 0;
+}
+
+void CZVFApplication::renderFrame() {
+  if (m_pLoadScreen || isQuitting() || !m_pUI || !m_pGraphics) return;
+  // FIXME: back buffer, dirty grid, forms, minimise button, pipe flush and
+  // dirty present, once the graphics wrapper and UI root exist.
+}
+
+void CZVFApplication::redraw() {
+  if (m_pLoadScreen || isQuitting() || !m_initialised || !m_pGraphics) return;
+  renderFrame();
+}
+
+int32_t CZVFApplication::handleSystemEvent(const ZVSystemEvent* event) {
+  if (!event) return kZVFNotHandled;
+  switch (event->message) {
+    case WM_SETFOCUS:
+      m_quitting = 0;
+      m_hasFocus = 1;
+      ZVSetFullScreen(1);
+      break;
+    case WM_KILLFOCUS:
+      m_hasFocus = 0;
+      break;
+    case WM_SIZE:
+      m_screenChanged = 1;
+      // FIXME: a turned screen (new size, new orientation, full screen on)
+      // requests a restart once the graphics wrapper knows the screen.
+      break;
+    default:
+      break;
+  }
+  // FIXME: every message then goes to the UI root.
+  return kZVFNotHandled;
+}
+
+int32_t CZVFApplication::handlePen(int32_t, int16_t, int16_t, uint32_t) {
+  if (m_pLoadScreen) return kZVFHandled;
+  // FIXME: the minimise button first, then the UI root.
+  return kZVFNotHandled;
+}
+
+int32_t CZVFApplication::handleKey(uint32_t key, uint32_t) {
+  if (m_pLoadScreen) return kZVFHandled;
+  (void)isNavigationKey(key);
+  // FIXME: keys go to the UI root with their navigation flag.
+  return kZVFNotHandled;
+}
+
+int32_t CZVFApplication::activate(int32_t active) {
+  if (!active) enableAudio(0);
+  if (m_pLoadScreen) return kZVFHandled;
+  // FIXME: every form hears of it through the UI root, and activation
+  // re-applies the sound profile and volumes through the audio manager.
+  return kZVFNotHandled;
+}
+
+int32_t CZVFApplication::onMenu(const ZVFMenuEvent*) { return kZVFNotHandled; }
+
+void CZVFApplication::reportError(const char*, int, int32_t) {}
+
+int32_t CZVFApplication::step() {
+  if (m_screenChanged) {
+    ZVSetFullScreen(1);
+    m_screenChanged = 0;
+  }
+  if (!m_initialised) return 1;
+  if (m_pLoadScreen) {
+    loadScreenStep();
+    return 1;
+  }
+  if (m_quitting) {
+    ZVCloseMainWindow();
+    return kZVQuit;
+  }
+  if (m_restartRequested && restart() < 0) {
+    ZVCloseMainWindow();
+    return kZVQuit;
+  }
+  onFrameStart();
+  // FIXME: frame metrics and the audio manager's per-frame update.
+  const int32_t r = onFrame();
+  if (r < 0 || r == 1) return r;
+  // FIXME: the UI root ticks the forms.
+  return 1;
+}
+
+bool CZVFApplication::isQuitting() const { return m_quitting != 0 || ZVIsApplicationStopping(); }
+
+void CZVFApplication::setTimeouts(int16_t framePeriod, int16_t eventTimeout) {
+  ZVStartFrameTimer(framePeriod);
+  ZVSetEventTimeout(eventTimeout);
+}
+
+void CZVFApplication::enableAudio(int32_t on) { ZVEnableSound(on); }
+void CZVFApplication::suspendScreen(bool on) { ZVSuspendScreen(on); }
+bool CZVFApplication::isScreenSuspended() const { return ZVIsScreenSuspended(); }

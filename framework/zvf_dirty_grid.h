@@ -1,0 +1,69 @@
+// The dirty-region grid of the graphics wrapper: the screen in 20 x 20 cells,
+// one bit a cell. Anything that changes marks its cells; each frame turns the
+// dirty cells into a short list of rectangles, lets every form redraw only the
+// dirty cells that no opaque form above it covers, and presents only those
+// rectangles. This is the one place that decides what is presented.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct ZVFRect {
+  int16_t x, y, width, height;
+  bool operator==(const ZVFRect& o) const {
+    return x == o.x && y == o.y && width == o.width && height == o.height;
+  }
+};
+
+class ZVFDirtyGrid {
+ public:
+  static constexpr int kCells = 20;
+
+  // Takes the logical screen size; the whole screen starts dirty.
+  void init(int screenWidth, int screenHeight);
+
+  void invalidateAll() { m_whole = true; }
+  void invalidateRect(int x, int y, int width, int height);
+  // True when any cell around the rectangle (one cell before, two after) is
+  // both dirty and visible to the form being drawn.
+  bool isRectDirty(int x, int y, int width, int height) const;
+  bool isWholeScreenDirty() const { return m_whole; }
+  // Ends a frame: nothing dirty, no cell covered.
+  void clearDirty();
+
+  // Builds the frame's rectangle list from the dirty cells.
+  void buildFrameList();
+  // Pre-draw query of one form, from the top of the stack down: the area it
+  // covers opaquely (empty when none).
+  void markOpaque(int x, int y, int width, int height);
+  // A form's first steps when it draws, from the bottom form up.
+  void beginFormDraw();
+  // False when every cell is covered by an opaque form above.
+  bool computeVisible();
+  void buildFormList();
+
+  const std::vector<ZVFRect>& frameList() const { return m_frameList; }
+  const std::vector<ZVFRect>& formList() const { return m_formList; }
+  uint32_t dirtyMask(int row) const { return m_dirty[row]; }
+  uint8_t age(int column, int row) const { return m_age[column * kCells + row]; }
+  int cellWidth() const { return m_cellWidth; }
+  int cellHeight() const { return m_cellHeight; }
+  int screenWidth() const { return m_screenWidth; }
+  int screenHeight() const { return m_screenHeight; }
+
+ private:
+  int column(int x) const;
+  int row(int y) const;
+  ZVFRect cut(int x, int y, int width, int height) const;
+
+  uint16_t m_screenWidth = 0;
+  uint16_t m_screenHeight = 0;
+  uint16_t m_cellWidth = 1;
+  uint16_t m_cellHeight = 1;
+  uint32_t m_dirty[kCells] = {};
+  bool m_whole = true;
+  std::vector<ZVFRect> m_frameList;
+  std::vector<ZVFRect> m_formList;
+  uint8_t m_age[kCells * kCells] = {};  // column by column
+  uint32_t m_visible[kCells] = {};
+};
