@@ -12,7 +12,6 @@
 namespace {
 ZVUPrefs g_uPrefs;
 ZVSPrefs g_sPrefs;
-ZVDisplayLayout g_layout{0, 0, 480, 640, 2048, 0};
 }  // namespace
 
 ZVUPrefs& ZVGetUPrefs() { return g_uPrefs; }
@@ -23,8 +22,6 @@ int32_t ZVReadCTLPrefs() { return 0; }       // settings file
 int32_t ZVWriteCTLPrefs() { return 0; }      // settings file
 int32_t ZVCloseSettingsFile() { return 0; }  // settings file
 
-int32_t ZVStartGraphics() { return 0; }  // graphics
-int32_t ZVStopGraphics() { return 0; }   // graphics
 int32_t ZVStartSound() { return 0; }     // sound
 int32_t ZVStopSound() { return 0; }      // sound
 int32_t ZVEnableSound(int32_t) { return -1; }
@@ -52,13 +49,3 @@ int32_t ZVMessageBox(uint16_t stringId) {
   const int r = MessageBoxW(compat::mainWindow(), fields[2].c_str(), fields[1].c_str(), MB_OK | MB_ICONERROR);
   return r == IDOK ? 0 : 65535;
 }
-
-const ZVDisplayLayout& ZVGetDisplayLayout() { return g_layout; }  // screen
-int32_t ZVComputeScreenLayout(int32_t) { return 0; }
-int32_t ZVDrawScreenBorders() { return 0; }
-void ZVSetPaintDC(HDC) {}
-int32_t ZVGetDisplayOrientation() { return 1; }
-int32_t ZVSetFullScreen(int32_t) { return 0; }
-void ZVDeleteScaledPlane() {}
-int16_t ZVGetScreenHeight() { return 640; }
-bool ZVIsFullScreen() { return false; }

@@ -34,9 +34,8 @@ int32_t ZVReadCTLPrefs();
 int32_t ZVWriteCTLPrefs();
 int32_t ZVCloseSettingsFile();
 
-// Level 3 and shutdown.
-int32_t ZVStartGraphics();
-int32_t ZVStopGraphics();
+// Level 3 and shutdown: graphics (platform/zv_graphics.h) and sound.
+#include "platform/zv_graphics.h"
 int32_t ZVStartSound();
 int32_t ZVStopSound();
 int32_t ZVEnableSound(int32_t on);
@@ -54,17 +53,4 @@ void ZVSetLanguage(uint16_t language);
 int32_t ZVMessageBox(uint16_t stringId);
 
 // Screen layout and presentation.
-struct ZVDisplayLayout {
-  int16_t x, y, width, height;  // the display rectangle; x, y 0 or negative
-  uint32_t scale;               // 1/2048 units
-  uint8_t scaled;
-};
-const ZVDisplayLayout& ZVGetDisplayLayout();
-int32_t ZVComputeScreenLayout(int32_t keep);
-int32_t ZVDrawScreenBorders();
-void ZVSetPaintDC(HDC dc);
-int32_t ZVGetDisplayOrientation();
-int32_t ZVSetFullScreen(int32_t on);
-void ZVDeleteScaledPlane();
-int16_t ZVGetScreenHeight();
-bool ZVIsFullScreen();
+#include "platform/zv_screen.h"

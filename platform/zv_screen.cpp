@@ -62,6 +62,11 @@ long ceilDiv(long a, long b) { return a >= 0 ? (a + b - 1) / b : a / b; }
 
 const ZVScreenState& ZVGetScreenState() { return gScreen; }
 
+ZVDisplayLayout ZVGetDisplayLayout() {
+  const ZVRect& d = gScreen.display;
+  return ZVDisplayLayout{d.x, d.y, d.width, d.height, gScreen.scale, gScreen.scaled};
+}
+
 void ZVResetScreen() {
   ZVDeleteScreenPlane();
   ZVDeleteScaledPlane();
