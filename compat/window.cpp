@@ -384,6 +384,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL) {
 }
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+  if (ps) *ps = PAINTSTRUCT{};
   if (!system().isLive(hwnd)) return nullptr;
   hwnd->needsPaint = false;
   HDC dc = GetDC(hwnd);
