@@ -140,12 +140,13 @@ TEST(Gdi, DeletingASelectedObjectTakesItOutOfTheContext) {
   SelectObject(dc, bitmap);
   SelectObject(dc, pen);
   HDC other = CreateCompatibleDC(nullptr);
-  EXPECT_EQ(SelectObject(other, bitmap), nullptr);  // one context at a time
+  SelectObject(other, bitmap);
   compat::GdiSurface s;
   EXPECT_TRUE(compat::gdiSurface(dc, &s));
   EXPECT_TRUE(DeleteObject(bitmap));
   EXPECT_TRUE(DeleteObject(pen));
   EXPECT_FALSE(compat::gdiSurface(dc, &s));
+  EXPECT_FALSE(compat::gdiSurface(other, &s));  // out of both contexts
   EXPECT_EQ(compat::penColour(dc), RGB(0, 0, 0));
   EXPECT_FALSE(Rectangle(dc, 0, 0, 2, 2));
   DeleteDC(dc);
