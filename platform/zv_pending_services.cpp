@@ -18,10 +18,6 @@ ZVDisplayLayout g_layout{0, 0, 480, 640, 2048, 0};
 ZVUPrefs& ZVGetUPrefs() { return g_uPrefs; }
 ZVSPrefs& ZVGetSPrefs() { return g_sPrefs; }
 
-int32_t ZVCreateResourceSet() { return 0; }   // resource set
-void ZVDestroyResourceSet() {}                // resource set
-int32_t ZVAddResourceSources() { return 0; }  // resource set
-
 int32_t ZVOpenSettingsFile() { return 0; }   // settings file
 int32_t ZVReadCTLPrefs() { return 0; }       // settings file
 int32_t ZVWriteCTLPrefs() { return 0; }      // settings file

@@ -25,12 +25,8 @@ struct ZVSPrefs {
 ZVUPrefs& ZVGetUPrefs();
 ZVSPrefs& ZVGetSPrefs();
 
-// Level 0 and shutdown: the platform resource set.
-int32_t ZVCreateResourceSet();
-void ZVDestroyResourceSet();
-// Level 2: the executable's resources, the assets folder and the content
-// databases as sources.
-int32_t ZVAddResourceSources();
+// Levels 0 and 2 and shutdown: the platform resource set.
+#include "platform/zv_resource_set.h"
 
 // Level 1 and shutdown: the settings file and the platform preferences.
 int32_t ZVOpenSettingsFile();

@@ -1,0 +1,88 @@
+// The byte layouts of the small resource writers.
+#include <gtest/gtest.h>
+
+#include "tools/lib/asset_index_writer.h"
+#include "tools/lib/byte_writer.h"
+#include "tools/lib/mode_list_writer.h"
+#include "tools/lib/remap_list_writer.h"
+#include "tools/lib/string_table_writer.h"
+#include "tools/lib/text_resource_writer.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(ContentWriters, RemapList) {
+  const Bytes b = RemapListWriter(14).add(67, fourCharCode("kPLN"), 1036, 100, 300).bytes();
+  const Bytes expected = {
+      0, 0,                  // not read
+      0, 1,                  // one entry
+      0, 14,                 // entry size
+      0, 67,                 // graphics mode
+      'k', 'P', 'L', 'N',    // type
+      0x04, 0x0C,            // language 1036
+      0, 100,                // id
+      0x01, 0x2C,            // new id 300
+      0, 0,                  // padding to 14
+  };
+  EXPECT_EQ(b, expected);
+}
+
+TEST(ContentWriters, ModeList) {
+  const Bytes b = ModeListWriter().add(67).add(0x0150).addTrailing(3).bytes();
+  const Bytes expected = {
+      0, 67, 0, 0, 0, 0, 0, 0, 0, 0,     // mode 67, 8 bytes not read
+      0x01, 0x50, 0, 0, 0, 0, 0, 0, 0, 0,  // mode 336
+      0, 0, 0,                           // a partial entry
+  };
+  EXPECT_EQ(b, expected);
+}
+
+TEST(ContentWriters, StringTable) {
+  StringTableWriter w(2);
+  w.addTable(1033, 0, 10, {{4, u"ab"}, {6, u"c"}, {5, u"\u00e9"}});
+  const Bytes header = {
+      0, 2,              // two blocks per table
+      0,                 // not read
+      0, 1,              // one table
+      0x04, 0x09, 0, 0, 10,  // language 1033, mode 0, base block 10
+  };
+  EXPECT_EQ(w.header(), header);
+  const auto blocks = w.blocks();
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0].first, 10);  // even ids
+  const Bytes even = {
+      2,                  // two entries, sorted by id
+      0, 4, 0, 13, 0, 2,  // id 4, text at 13, 2 bytes
+      0, 6, 0, 15, 0, 1,  // id 6, text at 15, 1 byte
+      'a', 'b', 'c',
+  };
+  EXPECT_EQ(blocks[0].second, even);
+  EXPECT_EQ(blocks[1].first, 11);
+  const Bytes odd = {1, 0, 5, 0, 7, 0, 1, 0xE9};  // id 5: "é" in the ANSI code page
+  EXPECT_EQ(blocks[1].second, odd);
+}
+
+TEST(ContentWriters, TextResources) {
+  EXPECT_EQ(TextResourceWriter::narrow(u"\u20acx\u0141"), (Bytes{0x80, 'x', '?', 0}));
+  EXPECT_EQ(TextResourceWriter::wide(u"A\u0141"), (Bytes{'A', 0, 0x41, 0x01, 0, 0}));
+}
+
+TEST(ContentWriters, AssetIndex) {
+  AssetIndexWriter lf;
+  lf.add("kPLN", 42, "title.pln").add("kSTR", -1, "a,b");
+  EXPECT_EQ(lf.text(), "kPLN,42,title.pln\nkSTR,-1,a,b\n");
+  AssetIndexWriter crlf("\r\n", false);
+  crlf.add("kPLN", 1, "x").addRawLine("junk");
+  EXPECT_EQ(crlf.text(), "kPLN,1,x\r\njunk");
+}
+
+TEST(ContentWriters, FourCharCode) {
+  EXPECT_EQ(fourCharCode("ZvQm"), 0x5A76516Du);
+  ByteWriter w;
+  w.u32(0x01020304).u16(0xABCD).u8(7);
+  w.patchU16(0, 0xFFFF);
+  EXPECT_EQ(w.data(), (Bytes{0xFF, 0xFF, 3, 4, 0xAB, 0xCD, 7}));
+}
+
+}  // namespace
