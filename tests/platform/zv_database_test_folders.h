@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compat/file_system.h"
 #include "compat/registry.h"
+#include "compat/user_folders.h"
 #include "compat/wide_text.h"
 #include "platform/ctl_state.h"
 #include "platform/zv_database_path.h"
@@ -26,6 +28,8 @@ class ZVDatabaseTestFolders {
     compat::makeFolders(root_);
     compat::makeFolders(program());
     compat::makeFolders(current());
+    saveVariable("XDG_CONFIG_HOME");
+    saveVariable("XDG_DATA_HOME");
     ::setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
     compat::registryReload();
@@ -40,8 +44,13 @@ class ZVDatabaseTestFolders {
   ~ZVDatabaseTestFolders() {
     std::filesystem::current_path(previous_);
     std::filesystem::remove_all(root_);
+    for (const auto& [name, value] : saved_) {
+      if (value.first) ::setenv(name.c_str(), value.second.c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
     compat::registryReload();
     g_ctlState.appKeyPath[0] = 0;
+    ZVSetContentFolder(compat::programFolder());
   }
 
   ZVDatabaseTestFolders(const ZVDatabaseTestFolders&) = delete;
@@ -76,6 +85,12 @@ class ZVDatabaseTestFolders {
   }
 
  private:
+  void saveVariable(const std::string& name) {
+    const char* v = std::getenv(name.c_str());
+    saved_.emplace_back(name, std::make_pair(v != nullptr, v ? std::string(v) : std::string()));
+  }
+
   std::string root_;
   std::filesystem::path previous_;
+  std::vector<std::pair<std::string, std::pair<bool, std::string>>> saved_;
 };

@@ -63,13 +63,13 @@ bool PalmPdbReferee::available() {
 }
 
 bool PalmPdbReferee::write(const PalmDatabaseDescription& description, const std::string& path) const {
-  const std::string spec = path + ".description";
+  const std::string described = path + ".description";
   const std::string text = description.text();
-  if (compat::writeFileAtomic(spec, text.data(), text.size()) != 0) return false;
-  const std::string command = "perl " + quoted(script_) + " write " + quoted(spec) + " " + quoted(path) +
+  if (compat::writeFileAtomic(described, text.data(), text.size()) != 0) return false;
+  const std::string command = "perl " + quoted(script_) + " write " + quoted(described) + " " + quoted(path) +
                               " >/dev/null 2>&1";
   const bool ok = std::system(command.c_str()) == 0;
-  compat::removeFile(spec);
+  compat::removeFile(described);
   return ok;
 }
 
