@@ -1,0 +1,340 @@
+#include "platform/zv_blob.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/zv_blend.h"
+#include "platform/zv_graphics.h"
+#include "platform/zv_plane.h"
+
+namespace {
+
+ZVBlob** gTable = nullptr;
+int gTableSize = 0;
+int gClipMode = 1;
+ZVRect gClipRect;
+
+// Pixel operators of one draw, applied to each opaque source pixel.
+struct CopyOp {
+  void operator()(uint16_t& d, uint16_t s) const { d = s; }
+};
+struct BlendOp {
+  uint32_t a;
+  void operator()(uint16_t& d, uint16_t s) const { d = zv::blendPixel(d, s, a); }
+};
+struct AddOp {
+  uint32_t k;
+  void operator()(uint16_t& d, uint16_t s) const { d = zv::addPixel(d, s, k); }
+};
+// Format 19: 4-bit channels with 4-bit alpha, scaled by the draw alpha.
+struct Alpha4Op {
+  int drawAlpha;  // 256 for an opaque or additive draw
+  void operator()(uint16_t& d, uint16_t s) const {
+    int a = s & 15;
+    if (a == 0) return;
+    const int r = s >> 12, g = (s >> 8) & 15, b = (s >> 4) & 15;
+    const int g6 = (g << 2) | ((g >> 3) << 1);
+    const int b5 = (b << 1) | (b >> 3);
+    if (a == 15 && drawAlpha >= 255) {
+      d = static_cast<uint16_t>((((r << 1) | (r >> 3)) << 11) | (g6 << 5) | b5);
+      return;
+    }
+    if (drawAlpha < 256) a = (a * drawAlpha) >> 8;
+    const int dr = d >> 11, dg = (d >> 5) & 63, db = d & 31;
+    const int nr = dr + ((((r << 1) - dr) * a) >> 4);
+    const int ng = dg + (((g6 - dg) * a) >> 4);
+    const int nb = db + (((b5 - db) * a) >> 4);
+    d = static_cast<uint16_t>((nr << 11) | (ng << 5) | nb);
+  }
+};
+
+// Where one draw lands: the destination rectangle after clipping and the
+// mapping from source pixels to it.
+struct Placement {
+  ZVPlane* dest;
+  int x, y;           // the unclipped top-left corner
+  int width, height;  // the blob's size
+  int left, top, right, bottom;  // the visible destination rectangle
+  bool flipX, flipY;
+  int u0, u1, v0, v1;  // the visible source columns and rows, half-open
+};
+
+// Destination pointer of source pixel (u, v) and the step to the next u.
+inline uint16_t* target(const Placement& p, int u, int v) {
+  const int X = p.flipX ? p.x + p.width - 1 - u : p.x + u;
+  const int Y = p.flipY ? p.y + p.height - 1 - v : p.y + v;
+  return p.dest->imageBits + static_cast<size_t>(Y) * p.dest->stride + X;
+}
+
+template <class Op>
+inline void span(uint16_t* d, int step, const uint16_t* s, int n, const Op& op) {
+  if (step > 0) {
+    for (int i = 0; i < n; ++i) op(d[i], s[i]);
+  } else {
+    for (int i = 0; i < n; ++i) op(*(d - i), s[i]);
+  }
+}
+
+inline void maskSpan(const Placement& p, uint16_t* d, int step, int n) {
+  uint16_t* m = p.dest->maskBits + (d - p.dest->imageBits);
+  if (step > 0) {
+    std::fill_n(m, n, 0);
+  } else {
+    std::fill_n(m - (n - 1), n, 0);
+  }
+}
+
+template <class Op>
+void drawUnmasked(const ZVBlob& blob, const Placement& p, const Op& op) {
+  const int step = p.flipX ? -1 : 1;
+  const int n = p.u1 - p.u0;
+  for (int v = p.v0; v < p.v1; ++v) {
+    const uint16_t* s = blob.pixels + static_cast<size_t>(v) * p.width + p.u0;
+    span(target(p, p.u0, v), step, s, n, op);
+  }
+}
+
+template <class Op>
+void drawMasked(const ZVBlob& blob, const Placement& p, const Op& op) {
+  const int step = p.flipX ? -1 : 1;
+  const bool touchMask = p.dest->maskBits != nullptr;
+  const uint8_t* runs = blob.mask;
+  size_t pos = 0;
+  size_t pixel = 0;
+  bool opaque = false;
+  for (int v = 0; v < p.v1; ++v) {
+    int u = 0;
+    while (u < p.width && pos < blob.maskLength) {
+      const int length = runs[pos++];
+      if (opaque && v >= p.v0) {
+        const int a = std::max(u, p.u0);
+        const int b = std::min(u + length, p.u1);
+        if (a < b) {
+          uint16_t* d = target(p, a, v);
+          span(d, step, blob.pixels + pixel + (a - u), b - a, op);
+          if (touchMask) maskSpan(p, d, step, b - a);
+        }
+      }
+      if (opaque) pixel += length;
+      u += length;
+      opaque = !opaque;
+    }
+  }
+}
+
+template <class Op>
+void drawWith(const ZVBlob& blob, const Placement& p, const Op& op) {
+  if (blob.hasMask) {
+    drawMasked(blob, p, op);
+  } else {
+    drawUnmasked(blob, p, op);
+  }
+}
+
+// The fast path: an opaque, unflipped masked blob copies run by run.
+void copyMasked(const ZVBlob& blob, const Placement& p) {
+  const bool touchMask = p.dest->maskBits != nullptr;
+  size_t pos = 0;
+  size_t pixel = 0;
+  bool opaque = false;
+  for (int v = 0; v < p.v1; ++v) {
+    int u = 0;
+    uint16_t* row = p.dest->imageBits + static_cast<size_t>(p.y + v) * p.dest->stride + p.x;
+    while (u < p.width && pos < blob.maskLength) {
+      const int length = blob.mask[pos++];
+      if (opaque) {
+        if (v >= p.v0) {
+          const int a = std::max(u, p.u0);
+          const int b = std::min(u + length, p.u1);
+          if (a < b) {
+            std::memcpy(row + a, blob.pixels + pixel + (a - u), static_cast<size_t>(b - a) * 2);
+            if (touchMask) std::fill_n(p.dest->maskBits + (row + a - p.dest->imageBits), b - a, 0);
+          }
+        }
+        pixel += length;
+      }
+      u += length;
+      opaque = !opaque;
+    }
+  }
+}
+
+}  // namespace
+
+long ZVCheckBlobMask(const uint8_t* mask, size_t length, int width, int height,
+                     size_t pixelCount) {
+  if (width < 0 || height < 0 || (!mask && length)) return -1;
+  size_t pos = 0;
+  size_t opaqueCount = 0;
+  bool opaque = false;
+  for (int v = 0; v < height; ++v) {
+    int u = 0;
+    while (u < width) {
+      if (pos >= length) return -1;
+      const int run = mask[pos++];
+      if (opaque) opaqueCount += run;
+      u += run;
+      opaque = !opaque;
+    }
+    if (u != width) return -1;
+  }
+  if (opaqueCount > pixelCount) return -1;
+  return static_cast<long>(opaqueCount);
+}
+
+int ZVCreateBlobTable(uint16_t size) {
+  ZVFreeBlobTable();
+  const int count = size ? size : 64;
+  gTable = new (std::nothrow) ZVBlob*[count]();
+  if (!gTable) return -1;
+  gTableSize = count;
+  gClipMode = 1;
+  return 0;
+}
+
+void ZVFreeBlobTable() {
+  delete[] gTable;
+  gTable = nullptr;
+  gTableSize = 0;
+}
+
+int ZVBlobTableSize() { return gTableSize; }
+
+void ZVRegisterBlob(ZVBlob* blob) {
+  if (blob && blob->id < gTableSize) gTable[blob->id] = blob;
+}
+
+void ZVClearBlobEntry(uint16_t id) {
+  if (id < gTableSize) gTable[id] = nullptr;
+}
+
+ZVBlob* ZVGetBlob(uint16_t id) {
+  const int index = id & kBlobIndexMask;
+  return index < gTableSize ? gTable[index] : nullptr;
+}
+
+void ZVClipBlobsToPlane() { gClipMode = 1; }
+
+void ZVClipBlobsToRectangle(const ZVRect& rect) {
+  gClipMode = 2;
+  gClipRect = rect;
+}
+
+void ZVClipBlobsToRectangle(int x, int y, int width, int height) {
+  ZVClipBlobsToRectangle(ZVRect{static_cast<int16_t>(x), static_cast<int16_t>(y),
+                                static_cast<int16_t>(width), static_cast<int16_t>(height)});
+}
+
+void ZVClearBlobClipping() { gClipMode = 0; }
+
+int ZVGetBlobClip(ZVRect* rect) {
+  if (rect) *rect = gClipRect;
+  return gClipMode;
+}
+
+int ZVDrawBlob(const ZVBlob* blob, int x, int y, uint16_t flags, int alpha) {
+  if (!blob || !blob->active) return -1;
+  ZVPlane* dest = ZVGetDrawPlane();
+  if (!dest || !dest->active || !dest->imageBits) return -1;
+
+  Placement p{};
+  p.dest = dest;
+  p.x = x;
+  p.y = y;
+  p.width = blob->width;
+  p.height = blob->height;
+  p.left = x;
+  p.top = y;
+  p.right = x + blob->width;
+  p.bottom = y + blob->height;
+  if (!(flags & kBlobIgnoreClip) && gClipMode == 2) {
+    p.left = std::max(p.left, static_cast<int>(gClipRect.x));
+    p.top = std::max(p.top, static_cast<int>(gClipRect.y));
+    p.right = std::min(p.right, gClipRect.x + gClipRect.width);
+    p.bottom = std::min(p.bottom, gClipRect.y + gClipRect.height);
+  }
+  // Whatever the mode and flags, only the draw plane is written.
+  p.left = std::max(p.left, 0);
+  p.top = std::max(p.top, 0);
+  p.right = std::min(p.right, static_cast<int>(dest->width));
+  p.bottom = std::min(p.bottom, static_cast<int>(dest->height));
+  if (p.right <= p.left || p.bottom <= p.top || alpha <= 0) return 0;
+
+  p.flipX = (flags & kBlobFlipHorizontal) != 0;
+  p.flipY = (flags & kBlobFlipVertical) != 0;
+  // The source columns and rows whose destination lies inside the rectangle.
+  if (p.flipX) {
+    p.u0 = x + p.width - p.right;
+    p.u1 = x + p.width - p.left;
+  } else {
+    p.u0 = p.left - x;
+    p.u1 = p.right - x;
+  }
+  if (p.flipY) {
+    p.v0 = y + p.height - p.bottom;
+    p.v1 = y + p.height - p.top;
+  } else {
+    p.v0 = p.top - y;
+    p.v1 = p.bottom - y;
+  }
+
+  alpha = std::min(alpha, zv::kOpaque);
+  if (blob->format == kBlobAlpha4) {
+    drawWith(*blob, p, Alpha4Op{(flags & kBlobAdditive) ? zv::kOpaque : alpha});
+  } else if (blob->format != kBlobRgb565) {
+    return -8;
+  } else if (flags & kBlobAdditive) {
+    drawWith(*blob, p, AddOp{static_cast<uint32_t>(alpha) >> 4});
+  } else if (alpha < zv::kOpaque) {
+    drawWith(*blob, p, BlendOp{static_cast<uint32_t>(alpha) >> 3});
+  } else if (blob->hasMask && !p.flipX && !p.flipY) {
+    copyMasked(*blob, p);
+  } else {
+    drawWith(*blob, p, CopyOp{});
+  }
+  return 0;
+}
+
+int ZVDrawBlob(uint16_t id, int x, int y, uint16_t flags, int alpha) {
+  const int index = id & kBlobIndexMask;
+  if (index >= gTableSize) return -1;
+  return ZVDrawBlob(gTable[index], x, y, flags, alpha);
+}
+
+int ZVDrawBlobs(int count, const ZVBlobDraw* list) {
+  ZVPlane* dest = ZVGetDrawPlane();
+  if (!dest || !dest->active || !dest->imageBits) return -1;
+  if (count < 1 || !list) return 0;
+  for (int i = 0; i < count; ++i) {
+    const int index = list[i].id & kBlobIndexMask;
+    if (index >= gTableSize) return -1;
+    const ZVBlob* blob = gTable[index];
+    if (blob) {
+      ZVDrawBlob(blob, list[i].x, list[i].y, static_cast<uint16_t>(list[i].id & ~kBlobIndexMask),
+                 zv::kOpaque);
+    }
+  }
+  return 0;
+}
+
+int ZVCheckForPointInBlob(uint16_t id, int bx, int by, int px, int py) {
+  const ZVBlob* blob = ZVGetBlob(id);
+  if (!blob || !blob->active) return 0;
+  if (px < bx || py < by || px >= bx + blob->width || py >= by + blob->height) return 0;
+  if (!blob->hasMask) return 1;
+  const int tu = px - bx;
+  const int tv = py - by;
+  size_t pos = 0;
+  bool opaque = false;
+  for (int v = 0; v <= tv; ++v) {
+    int u = 0;
+    while (u < blob->width && pos < blob->maskLength) {
+      const int length = blob->mask[pos++];
+      if (v == tv && tu >= u && tu < u + length) return opaque ? 1 : 0;
+      u += length;
+      opaque = !opaque;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,362 @@
+#include "platform/zv_screen.h"
+
+#include <algorithm>
+
+#include "compat/gdi.h"
+#include "compat/gdi_window.h"
+#include "platform/zv_graphics.h"
+#include "platform/zv_palette.h"
+
+namespace {
+
+ZVScreenState gScreen;
+int32_t gOwnLandscapePreference = 0;
+int32_t* gLandscapePreference = &gOwnLandscapePreference;
+
+// The usable band: a logical screen whose scale to the display lies inside
+// it both ways is shown unscaled (cropped or bordered by up to about 0.4 %).
+constexpr uint32_t kBandLow = 2040;
+constexpr uint32_t kBandHigh = 2457;
+
+int16_t i16(long v) { return static_cast<int16_t>(v); }
+
+// The window's client size is the screen this platform sees; without a
+// window the last display size stands.
+void screenSize(int* width, int* height) {
+  if (!compat::windowImageSize(ZVGetGraphicsConfig().window, width, height)) {
+    *width = gScreen.display.width;
+    *height = gScreen.display.height;
+  }
+}
+
+// The input panel's information: on a desktop there is no input panel and
+// the visible desktop is the whole client area, ending where the (hidden)
+// panel would begin.
+bool inputPanelInfo(int screenHeight, int* visibleTop, int* visibleBottom, int* panelTop) {
+  *visibleTop = 0;
+  *visibleBottom = screenHeight;
+  *panelTop = screenHeight;
+  return true;
+}
+
+// The device context presentation draws through, and its release.
+HDC presentationDC() {
+  HDC paint = ZVGetPaintDC();
+  return paint ? paint : GetDC(ZVGetGraphicsConfig().window);
+}
+void releasePresentationDC(HDC dc) {
+  if (dc && dc != ZVGetPaintDC()) ReleaseDC(ZVGetGraphicsConfig().window, dc);
+}
+
+// Makes (or keeps, when the size is unchanged) the scaled-present plane.
+bool makeScaledPlane(int width, int height) {
+  ZVPlane& p = gScreen.scaledPlane;
+  const int stride = (width + 3) & ~3;
+  if (p.active && p.width == stride && p.height == height) return true;
+  return ZVCreatePlane(&p, stride, height, false) == 0;
+}
+
+long ceilDiv(long a, long b) { return a >= 0 ? (a + b - 1) / b : a / b; }
+
+}  // namespace
+
+const ZVScreenState& ZVGetScreenState() { return gScreen; }
+
+void ZVResetScreen() {
+  ZVDeleteScreenPlane();
+  ZVDeleteScaledPlane();
+  gScreen = ZVScreenState{};
+}
+
+int ZVGetScreenWidth() { return gScreen.logical.width; }
+int ZVGetScreenHeight() { return gScreen.logical.height; }
+int ZVGetDisplayWidth() { return gScreen.display.width; }
+int ZVGetDisplayHeight() { return gScreen.display.height; }
+
+int ZVInitScreen(int depth, int width, int height) {
+  gScreen.borderColour = ZVPaletteColour(ZVGetGraphicsConfig().borderColour);
+  if (depth != 16) return -17;
+  gScreen.logical = ZVRect{0, 0, i16(width), i16(height)};
+  ZVComputeScreenLayout(false);
+  return 0;
+}
+
+ZVRect ZVComputeScreenLayout(bool keep) {
+  ZVScreenState& s = gScreen;
+  if (keep && s.layoutComputed) return s.logical;
+
+  int barHeight = s.fullScreen ? 0 : 26;
+  int menuBarHeight = barHeight;
+  int screenWidth = 0, screenHeight = 0;
+  screenSize(&screenWidth, &screenHeight);
+  if (screenHeight > 320 && !s.fullScreen) barHeight = menuBarHeight = 52;
+
+  s.display.x = 0;
+  s.display.y = 0;
+  const int sideTop = screenHeight <= s.display.height ? barHeight : 0;
+
+  int usableHeight = screenHeight;
+  if (!s.fullScreen) {
+    int visibleTop = 0, visibleBottom = 0, panelTop = 0;
+    if (inputPanelInfo(screenHeight, &visibleTop, &visibleBottom, &panelTop)) {
+      usableHeight = visibleBottom - visibleTop - (visibleBottom == panelTop ? 0 : menuBarHeight);
+    } else {
+      usableHeight = screenHeight - 2 * barHeight;
+    }
+  }
+
+  for (ZVRect& b : s.borders) b = ZVRect{};
+  s.display.width = i16(screenWidth);
+  s.display.height = i16(usableHeight);
+  if (s.logical.width == 0 || s.logical.height == 0) {
+    s.logical = ZVRect{0, 0, s.display.width, s.display.height};
+  }
+
+  s.present = s.logical;
+  s.scaled = 0;
+  s.scale = kScaleUnit;
+  const int lw = s.logical.width, lh = s.logical.height;
+  if (lw > 0 && lh > 0 && (lw != s.display.width || lh != s.display.height)) {
+    const uint32_t sx = static_cast<uint32_t>(std::max(0, static_cast<int>(s.display.width))) * kScaleUnit / lw;
+    const uint32_t sy = static_cast<uint32_t>(std::max(0, static_cast<int>(s.display.height))) * kScaleUnit / lh;
+    if (sx < kBandLow || sx > kBandHigh || sy < kBandLow || sy > kBandHigh) {
+      const uint32_t scale = std::min(sx, sy);
+      const int pw = static_cast<int>(static_cast<long>(lw) * scale / kScaleUnit);
+      const int ph = static_cast<int>(static_cast<long>(lh) * scale / kScaleUnit);
+      if (pw > 0 && ph > 0 && makeScaledPlane(pw, ph)) {
+        s.scaled = 1;
+        s.scale = scale;
+        s.present = ZVRect{0, 0, i16(pw), i16(ph)};
+      } else {
+        ZVDeleteScaledPlane();
+      }
+    }
+  }
+  if (!s.scaled) ZVDeleteScaledPlane();
+
+  const ZVRect& r = s.present;
+  if (r.width < s.display.width) {
+    s.display.x = i16((r.width - s.display.width) / 2);
+    const int m = -s.display.x;
+    s.borders[kBorderLeft] = ZVRect{0, i16(sideTop), i16(m + 1), i16(s.display.height + 1)};
+    s.borders[kBorderRight] =
+        ZVRect{i16(m + r.width - 1), i16(sideTop), i16(m + 2), i16(s.display.height + 1)};
+  }
+  if (r.height < s.display.height) {
+    s.display.y = i16((r.height - s.display.height) / 2);
+    const int n = -s.display.y;
+    s.borders[kBorderTop] = ZVRect{0, 0, s.display.width, i16(n + 2)};
+    s.borders[kBorderBottom] = ZVRect{0, i16(n + r.height), s.display.width, i16(n + 2)};
+  }
+  s.layoutComputed = 1;
+  return s.logical;
+}
+
+int ZVCreateScreenPlane(int width, int height) {
+  ZVDeleteScreenPlane();
+  if (ZVCreatePlane(&gScreen.backBuffer, width, height, false) < 0) return -2;
+  gScreen.direct16 = gScreen.backBuffer.imageBits ? 1 : 0;
+  ZVDrawToScreen();
+  return 0;
+}
+
+void ZVDeleteScreenPlane() {
+  ZVFreePlane(&gScreen.backBuffer);
+  gScreen.direct16 = 0;
+}
+
+void ZVDeleteScaledPlane() { ZVFreePlane(&gScreen.scaledPlane); }
+
+ZVPlane* ZVGetScreenPlane() { return &gScreen.backBuffer; }
+
+void ZVScaleBlit(const uint16_t* source, int sourceWidth, int sourceHeight, uint16_t* dest,
+                 int destStride, int destRows, uint32_t scale, const ZVRect& rect) {
+  if (!source || !dest || scale == 0) return;
+  const int x0 = std::max(0, static_cast<int>(rect.x));
+  const int x1 = std::min(rect.x + rect.width, destStride);
+  const int y0 = std::max(0, static_cast<int>(rect.y));
+  const int y1 = std::min(rect.y + rect.height, destRows);
+  for (int Y = y0; Y < y1; ++Y) {
+    const long sy = static_cast<long>(Y) * kScaleUnit / scale;
+    if (sy >= sourceHeight) continue;
+    const uint16_t* s = source + sy * sourceWidth;
+    uint16_t* d = dest + static_cast<long>(Y) * destStride;
+    // The source column steps on exactly as (X x 2048) / scale does.
+    long sx = static_cast<long>(x0) * kScaleUnit / scale;
+    long next = (sx + 1) * static_cast<long>(scale);  // first X x 2048 of column sx + 1
+    long numerator = static_cast<long>(x0) * kScaleUnit;
+    for (int X = x0; X < x1; ++X, numerator += kScaleUnit) {
+      while (numerator >= next) {
+        ++sx;
+        next += scale;
+      }
+      if (sx >= sourceWidth) break;
+      d[X] = s[sx];
+    }
+  }
+}
+
+int ZVUpdateScreen(const ZVRect* rect) {
+  ZVScreenState& s = gScreen;
+  HDC dc = presentationDC();
+  if (!dc) return 0;
+  ZVDrawToScreen();
+  HDC back = ZVGetGraphicsDC(ZVGraphicsDC::Drawing);
+  if (!s.backBuffer.active || !back) {
+    releasePresentationDC(dc);
+    return 0;
+  }
+  const int lw = s.logical.width, lh = s.logical.height;
+  if (!s.scaled) {
+    if (rect) {
+      BitBlt(dc, rect->x - s.display.x, rect->y - s.display.y, rect->width, rect->height, back,
+             rect->x, rect->y, SRCCOPY);
+    } else {
+      BitBlt(dc, -s.display.x, -s.display.y, lw, lh, back, 0, 0, SRCCOPY);
+    }
+    releasePresentationDC(dc);
+    return 0;
+  }
+
+  // The window pixels whose source column lies in [x0, x1): the X with
+  // x0 <= (X x 2048) / scale < x1, that is ceil(x0 x scale / 2048) up to
+  // ceil(x1 x scale / 2048), cut to the present rectangle; rows likewise.
+  ZVRect area = s.present;
+  if (rect) {
+    const long x0 = std::max<long>(rect->x, 0), x1 = std::min<long>(rect->x + rect->width, lw);
+    const long y0 = std::max<long>(rect->y, 0), y1 = std::min<long>(rect->y + rect->height, lh);
+    const long ax0 = std::max<long>(ceilDiv(x0 * s.scale, kScaleUnit), s.present.x);
+    const long ax1 = std::min<long>(ceilDiv(x1 * s.scale, kScaleUnit), s.present.x + s.present.width);
+    const long ay0 = std::max<long>(ceilDiv(y0 * s.scale, kScaleUnit), s.present.y);
+    const long ay1 = std::min<long>(ceilDiv(y1 * s.scale, kScaleUnit), s.present.y + s.present.height);
+    if (x1 <= x0 || y1 <= y0 || ax1 <= ax0 || ay1 <= ay0) {
+      releasePresentationDC(dc);
+      return 0;
+    }
+    area = ZVRect{i16(ax0), i16(ay0), i16(ax1 - ax0), i16(ay1 - ay0)};
+  }
+  ZVPlane& scaledPlane = s.scaledPlane;
+  HDC scaledDC = ZVGetGraphicsDC(ZVGraphicsDC::Scaled);
+  ZVScaleBlit(s.backBuffer.imageBits, lw, lh, scaledPlane.imageBits, scaledPlane.stride,
+              scaledPlane.height, s.scale, area);
+  SelectObject(scaledDC, scaledPlane.image);
+  BitBlt(dc, area.x - s.display.x, area.y - s.display.y, area.width, area.height, scaledDC, area.x,
+         area.y, SRCCOPY);
+  releasePresentationDC(dc);
+  return 0;
+}
+
+int ZVDrawScreenBorders() {
+  ZVScreenState& s = gScreen;
+  HDC dc = presentationDC();
+  if (!dc) return 0;
+  bool any = false;
+  for (const ZVRect& b : s.borders) any = any || b.width > 0;
+  if (any) {
+    HPEN pen = CreatePen(PS_SOLID, 1, s.borderColour);
+    HBRUSH brush = CreateSolidBrush(s.borderColour);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    Rectangle(dc, s.display.x, s.display.y, s.display.width, s.display.height);
+    if (oldPen) SelectObject(dc, oldPen);
+    if (oldBrush) SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+  }
+  for (const ZVRect& b : s.borders) {
+    if (b.width <= 0 || b.height <= 0) continue;
+    const ZVPlane* first = s.borderPlanes[0] != 0xFFFF ? ZVGetPlane(s.borderPlanes[0]) : nullptr;
+    const ZVPlane* second = s.borderPlanes[1] != 0xFFFF ? ZVGetPlane(s.borderPlanes[1]) : nullptr;
+    const ZVPlane* picture = nullptr;
+    HDC pictureDC = nullptr;
+    if (first && b.x == 0 && b.y == 0) {
+      picture = first;
+      pictureDC = ZVGetGraphicsDC(ZVGraphicsDC::BorderFirst);
+    } else if (second && b.y == 0 && b.x != 0) {
+      picture = second;
+      pictureDC = ZVGetGraphicsDC(ZVGraphicsDC::BorderSecond);
+    }
+    if (!picture || !pictureDC) continue;
+    HGDIOBJ previous = SelectObject(pictureDC, picture->image);
+    BitBlt(dc, b.x, b.y, picture->width, picture->height, pictureDC, 0, 0, SRCCOPY);
+    if (previous) SelectObject(pictureDC, previous);
+  }
+  releasePresentationDC(dc);
+  return 0;
+}
+
+int ZVSetScreenBorderPlanes(uint16_t first, uint16_t second) {
+  gScreen.borderPlanes[0] = first;
+  gScreen.borderPlanes[1] = second;
+  return ZVDrawScreenBorders();
+}
+
+bool ZVSetFullScreen(bool on) {
+  const bool previous = gScreen.fullScreen != 0;
+  if (on) gScreen.fullScreenAllowed = 1;
+  if (!gScreen.fullScreenAllowed) return previous;
+  // The taskbar, input-panel button and menu bar of a handheld have no
+  // counterpart in a desktop window; the mode only changes the layout.
+  gScreen.fullScreen = on ? 1 : 0;
+  gScreen.fullScreenAllowed = on ? 1 : 0;
+  ZVComputeScreenLayout(false);
+  return previous;
+}
+
+bool ZVIsFullScreen() { return gScreen.fullScreen != 0; }
+
+int ZVGetDisplayOrientation() { return 1; }
+
+bool ZVCanRotateDisplay() { return false; }
+
+int ZVSetDisplayOrientation(int orientation, bool forced) {
+  if (orientation == ZVGetDisplayOrientation()) return 0;
+  if (orientation < 1 || orientation > 4) return 2;
+  // This display cannot turn: the system refuses every change.
+  (void)forced;
+  return -1;
+}
+
+int ZVRotateDisplayForMode(int width, int height) {
+  int kind = width == height ? 5 : height > width ? 1 : *gLandscapePreference;
+  if (kind == 0) return 2;  // no landscape orientation remembered yet
+  const int o = ZVGetDisplayOrientation();
+  const bool portrait = o == 1 || o == 3;
+  if ((kind == 1 && portrait) || (kind == 2 && !portrait) || kind == 5) return 2;
+  int target = 1;
+  if (portrait) {
+    gScreen.requestedOrientation = 4;
+    target = *gLandscapePreference;
+  } else {
+    gScreen.requestedOrientation = 1;
+  }
+  gScreen.restoreOrientation = static_cast<uint8_t>(o);
+  if (ZVSetDisplayOrientation(target, false) == -1) {
+    gScreen.requestedOrientation = static_cast<uint8_t>(target);
+  }
+  return 1;
+}
+
+bool ZVIsRequestedOrientation() {
+  const int o = ZVGetDisplayOrientation();
+  const int k = gScreen.requestedOrientation;
+  if (o == 1 || o == 3) return k == 1 || k == 3 || k == 5;
+  if (o == 2 || o == 4) return k == 2 || k == 4 || k == 5;
+  return false;
+}
+
+int ZVRestoreDisplayOrientation() {
+  if (gScreen.restoreOrientation == 0) return 2;
+  ZVSetDisplayOrientation(gScreen.restoreOrientation, true);
+  return 0;
+}
+
+void ZVRememberLandscapeOrientation() {
+  const int o = ZVGetDisplayOrientation();
+  gScreen.restoreOrientation = static_cast<uint8_t>(o);
+  if (o == 2 || o == 4) *gLandscapePreference = o;
+}
+
+void ZVSetLandscapePreference(int32_t* preference) {
+  gLandscapePreference = preference ? preference : &gOwnLandscapePreference;
+}
