@@ -1,9 +1,14 @@
 #include "framework/zvf_application.h"
 
 #include <cstring>
+#include <new>
 
 #include "compat/window_messages.h"
+#include "framework/zvf_graphics.h"
+#include "framework/zvf_resource_manager.h"
 #include "platform/zv_app_bridge.h"
+#include "platform/zv_graphics.h"
+#include "platform/zv_graphics_set.h"
 #include "platform/zv_pending_services.h"
 #include "platform/zv_shell.h"
 
@@ -12,6 +17,8 @@ const int16_t* ZVFCurrentLayout = nullptr;
 namespace {
 
 constexpr const char* kSource = "zvf_application";
+// Values of a screen-layout table; forms and gadgets read any of them.
+constexpr size_t kLayoutValues = 140;
 
 bool sameName(const char* a, const char* b) {
   for (int i = 0; i < 10; ++i) {
@@ -94,9 +101,11 @@ void CZVFApplication::setScaleForLayout(int32_t layoutCode) {
 
 const int16_t* CZVFApplication::setScreenLayout(int32_t layoutCode) {
   setScaleForLayout(layoutCode);
-  // FIXME: the layout table comes from the resource set's 16-bit table
-  // resource for the code, once the resource set is in place.
-  return nullptr;
+  if (!m_pResourceManager) return nullptr;
+  const uint16_t* table = m_pResourceManager->getWordTable();
+  // Forms index the table up to its last value: a shorter one is no layout.
+  if (!table || m_pResourceManager->getWordTableSize() < kLayoutValues) return nullptr;
+  return reinterpret_cast<const int16_t*>(table);
 }
 
 void CZVFApplication::onFrameStart() {}
@@ -135,39 +144,95 @@ void CZVFApplication::loadScreenStep() {
 int32_t CZVFApplication::initialise() {
   m_terminated = false;
   const void* modes = nullptr;
-  getScreenModes(&modes);
+  const int32_t modeCount = getScreenModes(&modes);
   int32_t status = registerFactories();
   if (status < 0) return status;
   loadScreenStep();
-  // FIXME: the services are created here in this order as each lands: the
-  // resource manager, the audio manager (started), the graphics wrapper with
-  // the screen mode from the mode table, the screen layout
-  // (ZVFCurrentLayout = setScreenLayout(layout code); null fails with -1),
-  // the frame metrics, and the UI root with its form handler; a load-screen
-  // step follows each.
+
+  m_pResourceManager = new (std::nothrow) CZVFResourceManager(this);
+  if (!m_pResourceManager) {
+    reportError(kSource, __LINE__, kZVNoMemory);
+    return kZVNoMemory;
+  }
+  m_pResourceManager->initialise();
+  loadScreenStep();
+
+  // FIXME: the audio manager is created and started here.
+
+  // FIXME: an application that offers no table of screen modes (the game's
+  // own table comes with its start-up) runs without the graphics wrapper and
+  // layout for now; a table in which no mode fits fails below as it should.
+  if (modeCount > 0) {
+    m_pGraphics = new (std::nothrow) CZVFGraphics(this);
+    if (!m_pGraphics) {
+      reportError(kSource, __LINE__, kZVNoMemory);
+      return kZVNoMemory;
+    }
+    status = m_pGraphics->setupScreen(modeCount, static_cast<const ScreenModeInfo*>(modes));
+    if (status < 0) return status;
+    loadScreenStep();
+
+    ZVFCurrentLayout = setScreenLayout(m_pGraphics->getLayoutCode());
+    if (!ZVFCurrentLayout) {
+      reportError(kSource, __LINE__, kZVFailed);
+      return kZVFailed;
+    }
+  }
+
+  // FIXME: the load screen acquires its images here, then the frame metrics
+  // and the UI root with its form handler are created; a load-screen step
+  // follows each.
   loadScreenStep();
   m_initialised = 1;
   return 0;
 }
 
 int32_t CZVFApplication::terminate() {
-  // FIXME: the services are stopped and deleted here in reverse order (audio
-  // manager, UI root, metrics, graphics wrapper, resource manager), each
-  // followed by a load-screen step.
+  // FIXME: the audio manager, the UI root and the metrics are stopped and
+  // deleted here, then the load screen releases its images; a load-screen
+  // step follows each.
+  if (m_pGraphics) {
+    m_pGraphics->shutdown();
+    delete m_pGraphics;
+    m_pGraphics = nullptr;
+    loadScreenStep();
+  }
+  if (m_pResourceManager) {
+    m_pResourceManager->terminate();
+    delete m_pResourceManager;
+    m_pResourceManager = nullptr;
+    loadScreenStep();
+  }
+  ZVFCurrentLayout = nullptr;
   m_initialised = 0;
   m_terminated = true;
   return 0;
 }
 
+bool CZVFApplication::hasForms() const { return m_pUI != nullptr; }
+
+void CZVFApplication::drawForms() {
+  // FIXME: CZVFUI::draw: every form's pre-draw query (markOpaque) from the
+  // top of the stack down, then each form's drawing from the bottom up.
+}
+
 void CZVFApplication::renderFrame() {
-  if (m_pLoadScreen || isQuitting() || !m_pUI || !m_pGraphics) return;
-  // FIXME: back buffer, dirty grid, forms, minimise button, pipe flush and
-  // dirty present, once the graphics wrapper and UI root exist.
+  if (m_pLoadScreen || isQuitting() || !hasForms() || !m_pGraphics) return;
+  ZVDrawToScreen();
+  m_pGraphics->BuildDirtyRectList();
+  drawForms();
+  // FIXME: the minimise button draws here (CZVFMinimise::draw).
+  m_pGraphics->flush();
+  m_pGraphics->presentDirty();
+  m_pGraphics->clearDirty();
 }
 
 void CZVFApplication::redraw() {
   if (m_pLoadScreen || isQuitting() || !m_initialised || !m_pGraphics) return;
+  m_pGraphics->invalidateAll();
   renderFrame();
+  // The next frame repaints everything once more.
+  m_pGraphics->invalidateAll();
 }
 
 int32_t CZVFApplication::handleSystemEvent(const ZVSystemEvent* event) {

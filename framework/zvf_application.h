@@ -99,6 +99,11 @@ class CZVFApplication : public CZVFObject {
   void setScaleForLayout(int32_t layoutCode);
   // One step of the load screen, when one is up.
   void loadScreenStep();
+  // The forms' part of a rendering, through the UI root: whether there is
+  // one, and its drawing (every form's pre-draw query from the top of the
+  // stack down, then the forms from the bottom up).
+  virtual bool hasForms() const;
+  virtual void drawForms();
 
   uint8_t m_restartRequested = 0;
   uint8_t m_quitting = 0;

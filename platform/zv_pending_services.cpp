@@ -7,6 +7,7 @@
 #include "compat/string_table.h"
 #include "compat/window.h"
 #include "compat/win32_types.h"
+#include "platform/ctl_state.h"
 #include "platform/zv_pending_services.h"
 
 namespace {
@@ -23,8 +24,14 @@ int32_t ZVReadCTLPrefs() { return 0; }       // settings file
 int32_t ZVWriteCTLPrefs() { return 0; }      // settings file
 int32_t ZVCloseSettingsFile() { return 0; }  // settings file
 
-int32_t ZVStartGraphics() { return 0; }  // graphics
-int32_t ZVStopGraphics() { return 0; }   // graphics
+int32_t ZVStartGraphics() {
+  ZVGraphicsConfig config;
+  config.window = g_ctlState.mainWindow;
+  config.planeTableSize = g_ctlConfig.planeTableSize;
+  config.blobTableSize = g_ctlConfig.blobTableSize;
+  config.blobSetTableSize = g_ctlConfig.blobSetTableSize;
+  return ZVStartGraphics(config);
+}
 int32_t ZVStartSound() { return 0; }     // sound
 int32_t ZVStopSound() { return 0; }      // sound
 int32_t ZVEnableSound(int32_t) { return -1; }
@@ -53,12 +60,9 @@ int32_t ZVMessageBox(uint16_t stringId) {
   return r == IDOK ? 0 : 65535;
 }
 
-const ZVDisplayLayout& ZVGetDisplayLayout() { return g_layout; }  // screen
-int32_t ZVComputeScreenLayout(int32_t) { return 0; }
-int32_t ZVDrawScreenBorders() { return 0; }
-void ZVSetPaintDC(HDC) {}
-int32_t ZVGetDisplayOrientation() { return 1; }
-int32_t ZVSetFullScreen(int32_t) { return 0; }
-void ZVDeleteScaledPlane() {}
-int16_t ZVGetScreenHeight() { return 640; }
-bool ZVIsFullScreen() { return false; }
+const ZVDisplayLayout& ZVGetDisplayLayout() {
+  const ZVScreenState& screen = ZVGetScreenState();
+  g_layout = ZVDisplayLayout{screen.display.x,     screen.display.y, screen.display.width,
+                             screen.display.height, screen.scale,     screen.scaled};
+  return g_layout;
+}

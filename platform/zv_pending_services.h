@@ -34,9 +34,9 @@ int32_t ZVReadCTLPrefs();
 int32_t ZVWriteCTLPrefs();
 int32_t ZVCloseSettingsFile();
 
-// Level 3 and shutdown.
+// Level 3 and shutdown. ZVStartGraphics() starts the graphics layer with the
+// start-up configuration; ZVStopGraphics is the graphics layer's.
 int32_t ZVStartGraphics();
-int32_t ZVStopGraphics();
 int32_t ZVStartSound();
 int32_t ZVStopSound();
 int32_t ZVEnableSound(int32_t on);
@@ -53,18 +53,14 @@ void ZVSetLanguage(uint16_t language);
 // Shows the message box of a string resource "kind|title|text|buttons".
 int32_t ZVMessageBox(uint16_t stringId);
 
-// Screen layout and presentation.
+// Screen layout and presentation: the graphics layer's own (zv_screen.h);
+// the display rectangle in the form the window procedure reads.
+#include "platform/zv_graphics.h"
+#include "platform/zv_screen.h"
+
 struct ZVDisplayLayout {
   int16_t x, y, width, height;  // the display rectangle; x, y 0 or negative
   uint32_t scale;               // 1/2048 units
   uint8_t scaled;
 };
 const ZVDisplayLayout& ZVGetDisplayLayout();
-int32_t ZVComputeScreenLayout(int32_t keep);
-int32_t ZVDrawScreenBorders();
-void ZVSetPaintDC(HDC dc);
-int32_t ZVGetDisplayOrientation();
-int32_t ZVSetFullScreen(int32_t on);
-void ZVDeleteScaledPlane();
-int16_t ZVGetScreenHeight();
-bool ZVIsFullScreen();
