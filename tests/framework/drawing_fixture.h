@@ -135,7 +135,7 @@ struct TestForm {
   ZVFRect area{0, 0, 0, 0};
   bool opaque = false;
   std::function<void(CZVFGraphics&)> draw;
-  int drawn = 0;  // renderings in which the form drew
+  int drawn = 0;  // renderings in which some cell of the form was visible
 };
 
 // The application of the tests: one 480 x 640 mode, and forms drawn in the
