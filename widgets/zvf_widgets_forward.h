@@ -1,0 +1,42 @@
+// Forward declarations of the widget library's classes and records.
+#pragma once
+
+#include <cstdint>
+
+class CZVFGadget;
+class CZVFGadgetHandler;
+class CZVFForm;
+struct GadgetInitRecord;
+struct ZVFControlEvent;
+struct ZVFFormEvent;
+struct ZVFGadgetAnchor;
+struct ZVFGadgetNode;
+
+// Key codes that move the focus when they carry the navigation flag.
+enum : uint16_t {
+  kZVFKeyTab = 9,
+  kZVFKeyEnter = 13,
+  kZVFKeyLeft = 37,
+  kZVFKeyUp = 38,
+  kZVFKeyRight = 39,
+  kZVFKeyDown = 40,
+  kZVFKeyBackTab = 0xA003,
+};
+
+// Pen phases as gadgets receive them.
+enum : int32_t {
+  kZVFPenUp = 0,
+  kZVFPenDown = 1,
+  kZVFPenMove = 2,
+  kZVFPenCancel = 64,
+};
+
+// Directions of CZVFGadget::m_neighbours.
+enum : int {
+  kZVFNeighbourUp = 0,
+  kZVFNeighbourRight = 1,
+  kZVFNeighbourDown = 2,
+  kZVFNeighbourLeft = 3,
+};
+
+constexpr uint16_t kZVFNoGadget = 0xFFFF;
