@@ -265,7 +265,7 @@ void GadgetTest::SetUp() {
   fonts = std::make_unique<CZVFFontManager>(app.get());
   ASSERT_EQ(fonts->attachFont(u"AB"), 0);
   app->setFontManager(fonts.get());
-  registerTestGadgets(app.get());
+  registerTestGadgets(app.get(), unregistered());
   ZVFCurrentLayout = testLayout();
   form = std::make_unique<RecordingForm>(app.get());
   makeRoot(0, 0, 240, 320);

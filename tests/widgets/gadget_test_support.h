@@ -135,6 +135,8 @@ class GadgetTest : public DrawingTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Class names the test registry leaves out.
+  virtual std::set<std::string> unregistered() const { return {}; }
 
   // A new root handler in the form, at (x, y) on the screen with the given
   // requested size (the form's client area).
