@@ -179,6 +179,7 @@ int32_t TestGadget::init(const GadgetInitRecord* record) {
   const bool plain = std::strcmp(name(), "gdtLbl") == 0 || std::strcmp(name(), "gdtTmr") == 0;
   if (!plain) copyFocusFields(*record);
   m_inFocusOrder = world().notInFocusOrder.count(m_id) || plain ? 0 : 1;
+  if (record->type == kZVFGadgetCheckbox) m_radioGroup = record->checkbox.radioGroup;
   InitLog log;
   log.className = name();
   log.header.id = record->id;
