@@ -212,7 +212,9 @@ void TestGadget::layout() {
 
 void TestGadget::draw(const ZVFRect& r, int drawAlpha) {
   ++drawn;
-  if (m_pGraphics && m_pGraphics->isRectDirty(r)) m_pGraphics->fillRect(r, 0, drawAlpha, kRed);
+  if (world().paint && m_pGraphics && m_pGraphics->isRectDirty(r)) {
+    m_pGraphics->fillRect(r, 0, drawAlpha, kRed);
+  }
 }
 
 int32_t TestGadget::handleKey(uint16_t key, uint8_t) {

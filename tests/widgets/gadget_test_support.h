@@ -66,6 +66,7 @@ struct World {
   std::set<uint16_t> notInFocusOrder;
   std::map<uint16_t, int32_t> keyAnswers;
   std::map<uint16_t, int32_t> penAnswers;
+  bool paint = true;  // test gadgets fill their rectangle red when drawn
   std::vector<std::string> input;  // "key <id> <key>", "pen <id> <phase> <x> <y>", "text <id>"
   int liveGadgets = 0;
   void reset() { *this = World{}; }
