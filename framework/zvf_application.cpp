@@ -1,8 +1,10 @@
 #include "framework/zvf_application.h"
 
 #include <cstring>
+#include <new>
 
 #include "compat/window_messages.h"
+#include "framework/zvf_audio_manager.h"
 #include "platform/zv_app_bridge.h"
 #include "platform/zv_pending_services.h"
 #include "platform/zv_shell.h"
@@ -139,21 +141,34 @@ int32_t CZVFApplication::initialise() {
   int32_t status = registerFactories();
   if (status < 0) return status;
   loadScreenStep();
-  // FIXME: the services are created here in this order as each lands: the
-  // resource manager, the audio manager (started), the graphics wrapper with
-  // the screen mode from the mode table, the screen layout
-  // (ZVFCurrentLayout = setScreenLayout(layout code); null fails with -1),
-  // the frame metrics, and the UI root with its form handler; a load-screen
-  // step follows each.
+  // FIXME: the resource manager is created here, before the audio manager.
+  m_pAudio = new (std::nothrow) CZVFAudioManager(this);
+  if (!m_pAudio) {
+    reportError(kSource, __LINE__, kZVNoMemory);
+    return kZVNoMemory;
+  }
+  // No audio device is no failure: the game runs silently.
+  m_pAudio->initialise();
+  loadScreenStep();
+  // FIXME: then the graphics wrapper with the screen mode from the mode table,
+  // the screen layout (ZVFCurrentLayout = setScreenLayout(layout code); null
+  // fails with -1), the frame metrics, and the UI root with its form handler;
+  // a load-screen step follows each.
   loadScreenStep();
   m_initialised = 1;
   return 0;
 }
 
 int32_t CZVFApplication::terminate() {
-  // FIXME: the services are stopped and deleted here in reverse order (audio
-  // manager, UI root, metrics, graphics wrapper, resource manager), each
-  // followed by a load-screen step.
+  if (m_pAudio) {
+    m_pAudio->terminate();
+    delete m_pAudio;
+    m_pAudio = nullptr;
+    loadScreenStep();
+  }
+  // FIXME: then the UI root, the metrics, the graphics wrapper and the
+  // resource manager are stopped and deleted, each followed by a load-screen
+  // step.
   m_initialised = 0;
   m_terminated = true;
   return 0;
@@ -209,8 +224,14 @@ int32_t CZVFApplication::handleKey(uint32_t key, uint32_t) {
 int32_t CZVFApplication::activate(int32_t active) {
   if (!active) enableAudio(0);
   if (m_pLoadScreen) return kZVFHandled;
-  // FIXME: every form hears of it through the UI root, and activation
-  // re-applies the sound profile and volumes through the audio manager.
+  // FIXME: every form hears of it through the UI root.
+  if (active) {
+    ZVApplySoundProfile();
+    if (m_pAudio) {
+      m_pAudio->setMusicVolume(m_pAudio->getMusicVolume());
+      m_pAudio->setSoundEffectVolume(m_pAudio->getSoundEffectVolume());
+    }
+  }
   return kZVFNotHandled;
 }
 
@@ -237,7 +258,8 @@ int32_t CZVFApplication::step() {
     return kZVQuit;
   }
   onFrameStart();
-  // FIXME: frame metrics and the audio manager's per-frame update.
+  // FIXME: the frame metrics are updated here.
+  if (m_pAudio) m_pAudio->update();
   const int32_t r = onFrame();
   if (r < 0 || r == 1) return r;
   // FIXME: the UI root ticks the forms.
