@@ -1,6 +1,6 @@
-// FIXME: these entry points do nothing yet; each is filled by the area named
-// beside it as that area lands (fonts).
+// FIXME: the system's outline fonts arrive with the font issue; until then
+// start level 4 has nothing to start.
 #include "platform/zv_pending_services.h"
 
-int32_t ZVStartFont() { return 0; }  // fonts
-int32_t ZVStopFont() { return 0; }   // fonts
+int32_t ZVStartFont() { return 0; }
+int32_t ZVStopFont() { return 0; }
