@@ -83,7 +83,8 @@ void CZVFFormCoreIForm::layout() {
   f.setTitleRect(title);
   f.setClientRect(client);
   f.setFrameRect(client);
-  f.setBounds(client);
+  // The bounds keep the whole screen, title bar included.
+  f.setBounds(screen);
   f.placeGadgets();
 
   Button& a = m_buttons[0];

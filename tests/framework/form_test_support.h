@@ -51,22 +51,31 @@ const uint32_t kStr = zv::fourCC("kSTR");
 const uint32_t kBst = zv::fourCC("kBST");
 const uint32_t kSca = zv::fourCC("kSCA");
 
-// The images of the tests' blob set 1: (id, width, height).
+// The images of the tests' blob set 1: (id, width, height, colour).
 struct ImageSize {
   uint16_t id;
   int width;
   int height;
+  uint16_t colour;
 };
+constexpr uint16_t kFrameColour = 0x7777;
+constexpr uint16_t kBarColour = 0x1234;
+constexpr uint16_t kButtonColour = 0x00F0;
+constexpr uint16_t kPressedColour = 0x0F0F;
 constexpr ImageSize kImages[] = {
     // The nine-slice frame: corners 8 x 8, edges 16 wide (top, bottom) and
     // 12 high (left, right).
-    {200, 8, 8}, {201, 16, 8}, {202, 8, 8}, {203, 8, 12}, {204, 8, 8}, {205, 16, 8}, {206, 8, 8}, {207, 8, 12},
+    {200, 8, 8, kFrameColour}, {201, 16, 8, kFrameColour}, {202, 8, 8, kFrameColour},
+    {203, 8, 12, kFrameColour}, {204, 8, 8, kFrameColour}, {205, 16, 8, kFrameColour},
+    {206, 8, 8, kFrameColour}, {207, 8, 12, kFrameColour},
     // A title bar of three images, 20 high.
-    {210, 6, 20}, {211, 10, 20}, {212, 6, 20},
+    {210, 6, 20, kBarColour}, {211, 10, 20, kBarColour}, {212, 6, 20, kBarColour},
     // The full-screen title bar, and the push buttons' normal and pressed sets.
-    {220, 32, 24}, {230, 4, 16}, {231, 8, 16}, {232, 4, 16}, {233, 4, 18}, {234, 8, 18}, {235, 4, 18},
+    {220, 32, 24, kBarColour},
+    {230, 4, 16, kButtonColour}, {231, 8, 16, kButtonColour}, {232, 4, 16, kButtonColour},
+    {233, 4, 18, kPressedColour}, {234, 8, 18, kPressedColour}, {235, 4, 18, kPressedColour},
     // A background tile.
-    {240, 32, 32},
+    {240, 32, 32, 0x5555},
 };
 // The font: glyph blobs 100.. for the capital letters, 5 x 8 each.
 constexpr uint16_t kFont = 100;
@@ -372,8 +381,8 @@ class FormTest : public ::testing::Test {
     }
     store->put(kSca, 1, layout);
     std::vector<qmtools::BstBlob> blobs;
-    for (const ImageSize& s : kImages) blobs.push_back(solid(s.id, s.width, s.height));
-    for (int i = 0; kGlyphs[i]; ++i) blobs.push_back(solid(static_cast<uint16_t>(kFont + i), 5, 8));
+    for (const ImageSize& s : kImages) blobs.push_back(solid(s.id, s.width, s.height, s.colour));
+    for (int i = 0; kGlyphs[i]; ++i) blobs.push_back(solid(static_cast<uint16_t>(kFont + i), 5, 8, 0xFFFF));
     store->put(kBst, 1, qmtools::writeBst(blobs, {}));
     store->put(kStr, 900, TextResourceWriter::narrow(u"ABC"));
     store->put(kStr, 901, TextResourceWriter::narrow(u"OK"));
@@ -410,12 +419,12 @@ class FormTest : public ::testing::Test {
     ZVDestroyResourceSet();
   }
 
-  static qmtools::BstBlob solid(uint16_t id, int width, int height) {
+  static qmtools::BstBlob solid(uint16_t id, int width, int height, uint16_t colour) {
     qmtools::BstBlob b;
     b.id = id;
     b.width = width;
     b.height = height;
-    b.pixels.assign(static_cast<size_t>(width) * height, 0x1234);
+    b.pixels.assign(static_cast<size_t>(width) * height, colour);
     return b;
   }
 
