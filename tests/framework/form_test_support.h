@@ -318,6 +318,7 @@ class FakeGadget : public CZVFObject {
     setTypeId(kZVFKindGadget, this);
     trail().push_back("gadget:made");
   }
+  ~FakeGadget() override { trail().push_back("gadget:gone"); }
 };
 
 // The application of the tests: one 240 x 320 mode, a font manager with the
@@ -335,6 +336,11 @@ class FormApp : public CZVFApplication {
     registerFactory("frmA", [] { return static_cast<CZVFObject*>(new RecordingForm("A")); });
     registerFactory("frmB", [] { return static_cast<CZVFObject*>(new RecordingForm("B")); });
     registerFactory("frmC", [] { return static_cast<CZVFObject*>(new RecordingForm("C")); });
+    registerFactory("frmI", [] {
+      auto* f = new RecordingForm("I");
+      f->setIndependent(true);
+      return static_cast<CZVFObject*>(f);
+    });
     registerFactory("gdtButton", [] { return static_cast<CZVFObject*>(new FakeGadget()); });
     return 0;
   }
@@ -360,6 +366,12 @@ class FormApp : public CZVFApplication {
     (void)line;
   }
   bool quitRequested() const { return m_quitting != 0; }
+  // A new UI root with a new form handler, in the state of a fresh start.
+  void renewUI() {
+    delete m_pUI;
+    m_pUI = new CZVFUI(this);
+    m_pUI->startUp();
+  }
   void clearQuit() { m_quitting = 0; }
 
   std::vector<std::string> errors;
