@@ -116,7 +116,9 @@ int32_t CZVFForm::loadDescription(const ZVFFormDescription& d) {
 
   delete[] m_pTitle;
   m_pTitle = nullptr;
-  if (d.titleString != kNone) setTitleFromResource(d.titleString);
+  if (d.titleString != kNone && m_pResourceManager && m_pResourceManager->getStringLength(d.titleString) > 0) {
+    setTitleFromResource(d.titleString);
+  }
 
   m_pCore->setSize(d.widthIndex, d.heightIndex);
   m_pGadgetHandler->setSize(m_clientRect.width, m_fitHeight ? static_cast<int16_t>(-1) : m_clientRect.height);

@@ -16,12 +16,6 @@
 #include "framework/zvf_form_events.h"
 #include "framework/zvf_object.h"
 
-class CZVFDatabase;
-class CZVFFormCore;
-class CZVFGadget;
-class CZVFGadgetHandler;
-class CZVFMenuHandler;
-struct ZVFControlEvent;
 struct ZVFFormDescription;
 
 class CZVFForm : public CZVFObject {

@@ -9,8 +9,6 @@
 #include "framework/zvf_dirty_grid.h"
 #include "framework/zvf_object.h"
 
-class CZVFForm;
-
 class CZVFFormCore : public CZVFObject {
  public:
   explicit CZVFFormCore(CZVFForm* form);

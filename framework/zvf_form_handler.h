@@ -22,7 +22,7 @@
 
 #include "framework/zvf_object.h"
 
-class CZVFForm;
+class CZVFRsrcDatabase;
 
 class CZVFFormHandler : public CZVFObject {
  public:
@@ -92,9 +92,9 @@ class CZVFFormHandler : public CZVFObject {
   void unlink(Node* node);
   void sendToAll(uint32_t kind);
   // One Kfrm record of a form, with id; 0 or a failure.
-  int32_t saveRecord(class CZVFRsrcDatabase& db, CZVFForm* form, uint16_t id);
+  int32_t saveRecord(CZVFRsrcDatabase& db, CZVFForm* form, uint16_t id);
   // One record of the restore; 0 or a failure, and 1 at the end of the records.
-  int32_t restoreRecord(class CZVFRsrcDatabase& db, uint16_t id);
+  int32_t restoreRecord(CZVFRsrcDatabase& db, uint16_t id);
   bool quittingOrRestarting() const;
 
   uint16_t m_language = 0;

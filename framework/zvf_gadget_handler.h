@@ -15,8 +15,6 @@
 #include "framework/zvf_dirty_grid.h"
 #include "framework/zvf_object.h"
 
-class CZVFGadget;
-
 // What a gadget reports to its form (CZVFForm::onControl); only the fields
 // of the event's kind are set.
 struct ZVFControlEvent {

@@ -176,6 +176,10 @@ int32_t CZVFUI::endComposition() {
   return kZVFNotHandled;
 }
 
+// FIXME: these rules follow the handheld's multi-tap input method, whose
+// composition replaces the provisional character. A desktop input method
+// commits its text as WM_CHAR as well, so a text entry can receive the
+// provisional space and the composed characters besides the committed text.
 int32_t CZVFUI::composition(intptr_t lParam) {
   if (!(lParam & GCS_COMPSTR)) return kZVFNotHandled;
   HWND window = ZVGetMainWindow();

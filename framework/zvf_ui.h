@@ -9,8 +9,6 @@
 
 #include "framework/zvf_object.h"
 
-class CZVFFormHandler;
-
 class CZVFUI : public CZVFObject {
  public:
   // The composition text holds at most this many characters.

@@ -253,3 +253,26 @@ TEST_F(FormCoreTest, FullScreenDrawing) {
 
 }  // namespace
 }  // namespace formtest
+
+namespace formtest {
+namespace {
+
+TEST_F(FormCoreTest, AMissingTitleStringIsNoTitle) {
+  qmtools::FormSpec spec = plainForm();
+  spec.header.titleString = 999;
+  spec.header.titleFont = kFont;
+  putForm(1, spec);
+  start();
+  RecordingForm* f = open(1, "A");
+  EXPECT_FALSE(f->hasTitle());
+  EXPECT_EQ(f->bounds(), (ZVFRect{70, 130, 100, 60}));
+  // Asked for by a screen, a missing string gives an empty title.
+  f->setTitleFromResource(999);
+  ASSERT_TRUE(f->hasTitle());
+  EXPECT_EQ(f->title()[0], 0);
+  f->setTitleFromResource(901);
+  EXPECT_EQ(std::u16string(f->title()), u"OK");
+}
+
+}  // namespace
+}  // namespace formtest
