@@ -211,12 +211,9 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   CompatGdiObject* previous = nullptr;
   switch (object->kind) {
     case CompatGdiObject::Kind::Bitmap:
-      // A window context draws into the window; a bitmap is never selected
-      // into two contexts at once.
+      // A window context draws into the window. Unlike Windows, a bitmap may
+      // sit in two memory contexts at once: both only address its pixels.
       if (dc->window) return nullptr;
-      for (CompatDeviceContext* other : contexts()) {
-        if (other != dc && other->bitmap == object) return nullptr;
-      }
       previous = dc->bitmap;
       dc->bitmap = object;
       // Selecting the first bitmap gives back the context's own 1 x 1 default

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "compat/gdi.h"
+#include "compat/window_surface.h"
 
 namespace compat {
 namespace {
@@ -20,7 +21,8 @@ uint16_t* noPixels(HWND, int* width, int* height) {
 }
 void noPresent(HWND, const RECT*, int) {}
 
-const GdiWindowBackend kDefaultBackend{noPixels, noPresent};
+// The window layer's client-area images and presentation.
+const GdiWindowBackend kDefaultBackend{windowPixels, presentWindow};
 GdiWindowBackend gBackend = kDefaultBackend;
 
 std::map<HWND, std::vector<RECT>>& pending() {
@@ -77,8 +79,6 @@ void gdiWindowTouched(HWND window, const RECT& rect) {
     list.assign(1, all);
   }
 }
-
-void gdiForgetWindow(HWND window) { pending().erase(window); }
 
 }  // namespace compat
 

@@ -19,8 +19,8 @@ struct GdiWindowBackend {
   void (*present)(HWND window, const RECT* rects, int count);
 };
 
-// Installs a backend (tests, headless captures); null restores the default,
-// which knows no window until the window layer provides one.
+// Installs a backend (tests); null restores the default, the window layer's
+// images (compat/window_surface.h).
 void setGdiWindowBackend(const GdiWindowBackend* backend);
 const GdiWindowBackend& gdiWindowBackend();
 
@@ -30,8 +30,5 @@ bool windowImageSize(HWND window, int* width, int* height);
 // Records that [rect] of the window's image changed; clipped to the image,
 // merged into the window's list for the next flush.
 void gdiWindowTouched(HWND window, const RECT& rect);
-
-// Drops what was recorded for a window (it is being destroyed).
-void gdiForgetWindow(HWND window);
 
 }  // namespace compat

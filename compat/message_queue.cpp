@@ -11,6 +11,7 @@
 
 #include "compat/debug_output.h"
 #include "compat/file_system.h"
+#include "compat/gdi.h"
 #include "compat/input_script.h"
 #include "compat/kernel_objects.h"
 #include "compat/single_instance.h"
@@ -167,6 +168,19 @@ void pumpBackend() {
 
 int raiseRequestsReceived() { return queue().raiseRequests; }
 
+void restartMessageLoop() {
+  auto& q = queue();
+  std::lock_guard<std::mutex> guard(q.lock);
+  q.posted.clear();
+  q.quit = false;
+  q.timers.clear();
+  q.script.clear();
+  q.shotPaths.clear();
+  q.nextScript = 0;
+  q.scriptLoaded = false;
+  q.started = false;
+}
+
 DWORD loopTicks() {
   auto& q = queue();
   return q.started ? (GetTickCount() - q.startMs) / 10 : 0;
@@ -216,6 +230,9 @@ BOOL GetMessageW(MSG* msg, HWND, UINT, UINT) {
     q.startMs = GetTickCount();
   }
   for (;;) {
+    // What the last messages drew into windows is presented before the next
+    // one is handled, once per window, as GDI's batch is flushed here.
+    GdiFlush();
     compat::pumpBackend();
     compat::runScript();
     if (compat::takePosted(msg)) {

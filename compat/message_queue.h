@@ -32,6 +32,10 @@ int raiseRequestsReceived();
 // malformed script stops the program with an error naming the line.
 void loadInputScriptFromEnvironment();
 
+// Starts the message loop afresh: the script is read again at the next
+// GetMessageW and ticks count from then (tests that run several loops).
+void restartMessageLoop();
+
 // Ticks (10 ms) since the message loop started.
 DWORD loopTicks();
 

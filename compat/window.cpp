@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "compat/gdi.h"
 #include "compat/single_instance.h"
 #include "compat/video/sdl_video.h"
 #include "compat/wide_text.h"
@@ -383,14 +384,19 @@ BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL) {
 }
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+  if (ps) *ps = PAINTSTRUCT{};
   if (!system().isLive(hwnd)) return nullptr;
   hwnd->needsPaint = false;
+  HDC dc = GetDC(hwnd);
   if (ps) {
-    ps->hdc = reinterpret_cast<HDC>(hwnd);
+    ps->hdc = dc;
     ps->fErase = FALSE;
     ps->rcPaint = RECT{0, 0, hwnd->width, hwnd->height};
   }
-  return reinterpret_cast<HDC>(hwnd);
+  return dc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+  if (ps && ps->hdc) ReleaseDC(hwnd, ps->hdc);
+  return TRUE;
+}

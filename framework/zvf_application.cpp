@@ -4,6 +4,7 @@
 #include <new>
 
 #include "compat/window_messages.h"
+#include "framework/zvf_audio_manager.h"
 #include "framework/zvf_graphics.h"
 #include "framework/zvf_resource_manager.h"
 #include "platform/zv_app_bridge.h"
@@ -157,7 +158,14 @@ int32_t CZVFApplication::initialise() {
   m_pResourceManager->initialise();
   loadScreenStep();
 
-  // FIXME: the audio manager is created and started here.
+  m_pAudio = new (std::nothrow) CZVFAudioManager(this);
+  if (!m_pAudio) {
+    reportError(kSource, __LINE__, kZVNoMemory);
+    return kZVNoMemory;
+  }
+  // No audio device is no failure: the game runs silently.
+  m_pAudio->initialise();
+  loadScreenStep();
 
   // FIXME: an application that offers no table of screen modes (the game's
   // own table comes with its start-up) runs without the graphics wrapper and
@@ -188,9 +196,14 @@ int32_t CZVFApplication::initialise() {
 }
 
 int32_t CZVFApplication::terminate() {
-  // FIXME: the audio manager, the UI root and the metrics are stopped and
-  // deleted here, then the load screen releases its images; a load-screen
-  // step follows each.
+  if (m_pAudio) {
+    m_pAudio->terminate();
+    delete m_pAudio;
+    m_pAudio = nullptr;
+    loadScreenStep();
+  }
+  // FIXME: then the UI root and the metrics are stopped and deleted, and the
+  // load screen releases its images; a load-screen step follows each.
   if (m_pGraphics) {
     m_pGraphics->shutdown();
     delete m_pGraphics;
@@ -274,8 +287,14 @@ int32_t CZVFApplication::handleKey(uint32_t key, uint32_t) {
 int32_t CZVFApplication::activate(int32_t active) {
   if (!active) enableAudio(0);
   if (m_pLoadScreen) return kZVFHandled;
-  // FIXME: every form hears of it through the UI root, and activation
-  // re-applies the sound profile and volumes through the audio manager.
+  // FIXME: every form hears of it through the UI root.
+  if (active) {
+    ZVApplySoundProfile();
+    if (m_pAudio) {
+      m_pAudio->setMusicVolume(m_pAudio->getMusicVolume());
+      m_pAudio->setSoundEffectVolume(m_pAudio->getSoundEffectVolume());
+    }
+  }
   return kZVFNotHandled;
 }
 
@@ -302,7 +321,8 @@ int32_t CZVFApplication::step() {
     return kZVQuit;
   }
   onFrameStart();
-  // FIXME: frame metrics and the audio manager's per-frame update.
+  // FIXME: the frame metrics are updated here.
+  if (m_pAudio) m_pAudio->update();
   const int32_t r = onFrame();
   if (r < 0 || r == 1) return r;
   // FIXME: the UI root ticks the forms.

@@ -21,7 +21,7 @@ int32_t AppConfigureGame(CTLStartupConfig* config) {
   config->blobTableSize = 1000;
   config->blobSetTableSize = 20;
   config->planeTableSize = 10;
-  config->borderColour = 0;  // black
+  config->borderColour = 255;  // the palette index nearest to black
   config->onMenuBarCreated = [](HWND) -> int32_t { return 0; };
   config->musicFolder[0] = 0;
   return 0;

@@ -23,7 +23,7 @@ struct CTLStartupConfig {
   uint16_t blobTableSize;
   uint16_t blobSetTableSize;
   uint16_t planeTableSize;
-  uint16_t borderColour;          // RGB565 of the letterbox borders
+  uint16_t borderColour;          // system-palette index of the letterbox borders
   int32_t (*onMenuBarCreated)(HWND menuBar);
   char16_t musicFolder[128];
   uint8_t disableInputMethod;

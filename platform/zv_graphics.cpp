@@ -1,10 +1,14 @@
 #include "platform/zv_graphics.h"
 
 #include "compat/gdi.h"
+#include "platform/ctl_state.h"
 #include "platform/zv_blob.h"
 #include "platform/zv_blob_set.h"
+#include "platform/zv_graphics_content.h"
 #include "platform/zv_graphics_set.h"
+#include "platform/zv_pending_services.h"
 #include "platform/zv_plane.h"
+#include "platform/zv_resource_graphics_content.h"
 #include "platform/zv_screen.h"
 
 namespace {
@@ -40,6 +44,19 @@ int ZVStartGraphics(const ZVGraphicsConfig& config) {
   if (status < 0) return status;
   ZVComputeScreenLayout(false);
   return 0;
+}
+
+int ZVStartGraphics() {
+  static ZVResourceGraphicsContent resourceSet;
+  if (!ZVGetGraphicsContent()) ZVSetGraphicsContent(&resourceSet);
+  ZVSetLandscapePreference(&ZVGetSPrefs().defaultLandscapeOrientation);
+  ZVGraphicsConfig config;
+  config.window = g_ctlState.mainWindow;
+  config.planeTableSize = g_ctlConfig.planeTableSize;
+  config.blobTableSize = g_ctlConfig.blobTableSize;
+  config.blobSetTableSize = g_ctlConfig.blobSetTableSize;
+  config.borderColour = g_ctlConfig.borderColour;
+  return ZVStartGraphics(config);
 }
 
 int ZVStopGraphics() {

@@ -21,6 +21,9 @@ struct ZVGraphicsConfig {
 // contexts and the blob tables (their failure is returned) and computes a
 // first screen layout. Start level 3 calls it; a second call restarts.
 int ZVStartGraphics(const ZVGraphicsConfig& config);
+// Start level 3: the same with the start-up configuration block, the main
+// window and the program's resource set as the content.
+int ZVStartGraphics();
 // Unloads every blob set, frees the tables, the back buffer and the scaled
 // plane, deletes the device contexts and restores the display orientation.
 int ZVStopGraphics();

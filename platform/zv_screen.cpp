@@ -1,6 +1,7 @@
 #include "platform/zv_screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "compat/gdi.h"
 #include "compat/gdi_window.h"
@@ -61,6 +62,11 @@ long ceilDiv(long a, long b) { return a >= 0 ? (a + b - 1) / b : a / b; }
 }  // namespace
 
 const ZVScreenState& ZVGetScreenState() { return gScreen; }
+
+ZVDisplayLayout ZVGetDisplayLayout() {
+  const ZVRect& d = gScreen.display;
+  return ZVDisplayLayout{d.x, d.y, d.width, d.height, gScreen.scale, gScreen.scaled};
+}
 
 void ZVResetScreen() {
   ZVDeleteScreenPlane();
@@ -176,11 +182,18 @@ void ZVScaleBlit(const uint16_t* source, int sourceWidth, int sourceHeight, uint
   const int x1 = std::min(rect.x + rect.width, destStride);
   const int y0 = std::max(0, static_cast<int>(rect.y));
   const int y1 = std::min(rect.y + rect.height, destRows);
+  long previousRow = -1;
   for (int Y = y0; Y < y1; ++Y) {
     const long sy = static_cast<long>(Y) * kScaleUnit / scale;
     if (sy >= sourceHeight) continue;
     const uint16_t* s = source + sy * sourceWidth;
     uint16_t* d = dest + static_cast<long>(Y) * destStride;
+    // Scaled up, neighbouring rows often sample the same source row.
+    if (sy == previousRow && x1 > x0) {
+      std::memcpy(d + x0, d - destStride + x0, static_cast<size_t>(x1 - x0) * 2);
+      continue;
+    }
+    previousRow = sy;
     // The source column steps on exactly as (X x 2048) / scale does.
     long sx = static_cast<long>(x0) * kScaleUnit / scale;
     long next = (sx + 1) * static_cast<long>(scale);  // first X x 2048 of column sx + 1

@@ -40,6 +40,14 @@ struct ZVScreenState {
 };
 
 const ZVScreenState& ZVGetScreenState();
+
+// What pen mapping needs of the layout: the display rectangle and the scale.
+struct ZVDisplayLayout {
+  int16_t x, y, width, height;  // the display rectangle; x, y 0 or negative
+  uint32_t scale;               // 1/2048 units
+  uint8_t scaled;
+};
+ZVDisplayLayout ZVGetDisplayLayout();
 // Back to the state before any layout (called by ZVStartGraphics).
 void ZVResetScreen();
 

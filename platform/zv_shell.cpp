@@ -12,6 +12,7 @@
 #include "platform/ctl_state.h"
 #include "platform/zv_app_bridge.h"
 #include "platform/zv_pending_services.h"
+#include "platform/zv_resource_manager.h"
 #include "platform/zv_window_proc.h"
 
 namespace {
@@ -120,7 +121,8 @@ int32_t ZVStartApplication(int level) {
     case 0:
       return ZVCreateResourceSet();
     case 1:
-      if ((status = ZVOpenSettingsFile()) < 0) return status;
+      // A settings file that cannot even be created does not stop the start-up.
+      ZVOpenSettingsFile();
       if ((status = ZVReadCTLPrefs()) < 0) return status;
       std::srand(ticksNow());
       return 0;
@@ -128,7 +130,12 @@ int32_t ZVStartApplication(int level) {
       return ZVAddResourceSources();
     case 3:
       if ((status = ZVStartGraphics()) < 0) return status;
-      return ZVStartSound();
+      if ((status = ZVStartSound()) < 0) return status;
+      // Samples follow the resource set when its mode or language changes.
+      if (CZVResourceManager* set = ZVGetResourceManager()) {
+        set->setSampleReloadHooks(_FreeSampleObjects, _LoadSampleResources);
+      }
+      return 0;
     case 4:
       return ZVStartFont();
     case 5: {
@@ -201,7 +208,7 @@ int32_t ZVStopApplication() {
   }
   if (g_highestLevelBegun >= 4) ZVStopFont();
   if (g_highestLevelBegun >= 3) {
-    ZVStopSound();
+    _UnloadSampleResources();
     ZVStopGraphics();
   }
   if (g_highestLevelBegun >= 1) {

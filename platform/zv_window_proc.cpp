@@ -28,7 +28,7 @@ bool isSmartPhone5() { return isSmartPhone() && (ZVGetDeviceType() & 0xFF) >= 5;
 unsigned long asNumber(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
 
 void penEvent(int32_t phase, LPARAM lParam) {
-  const ZVDisplayLayout& d = ZVGetDisplayLayout();
+  const ZVDisplayLayout d = ZVGetDisplayLayout();
   int16_t x = 0, y = 0;
   ZVMapPenPoint(LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam)),
                 d.x, d.y, d.scale, d.scaled != 0, &x, &y);
@@ -76,7 +76,7 @@ bool handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
       return true;
     case WM_SIZE:
       if (GetForegroundWindow() == g_ctlState.mainWindow) {
-        const ZVDisplayLayout& d = ZVGetDisplayLayout();
+        const ZVDisplayLayout d = ZVGetDisplayLayout();
         const int w = LOWORD(static_cast<uintptr_t>(lParam));
         const int h = HIWORD(static_cast<uintptr_t>(lParam));
         if (w != d.width || h != d.height) {

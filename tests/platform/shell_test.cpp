@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "compat/file_system.h"
+#include "compat/message_queue.h"
 #include "compat/registry.h"
 #include "compat/tick_clock.h"
 #include "compat/window.h"
@@ -37,6 +38,7 @@ int runWithScript(const std::string& script) {
   shelltest::isolateRuntimeFolder();
   compat::setVirtualClock(true, 100000);
   setenv("QUILLMOTH_SCRIPT", writeScript(script).c_str(), 1);
+  compat::restartMessageLoop();
   return ZVWinMain(nullptr, SW_SHOW);
 }
 

@@ -44,7 +44,9 @@ TEST(PackedLzEncoder, RandomRoundTrips) {
               static_cast<long long>(data.size()));
     out.pop_back();
     ASSERT_EQ(out, data) << "round " << round << " size " << size;
-    if (size > 1000) EXPECT_LT(packed.size(), size) << "round " << round;
+    if (size > 1000) {
+      EXPECT_LT(packed.size(), size) << "round " << round;
+    }
   }
 }
 

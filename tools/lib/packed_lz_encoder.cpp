@@ -136,15 +136,15 @@ std::vector<uint8_t> packLz(const uint8_t* data, size_t size) {
   }
   s.flushLiterals();
 
-  std::vector<uint8_t> out(kHeaderLength, 0);
+  std::vector<uint8_t> out(kHeaderLength + s.commands.size() + s.parameters.size() + s.literals.size(), 0);
   out[1] = static_cast<uint8_t>(kHeaderLength);
   putU32(out, 8, static_cast<uint32_t>(size));
   putU32(out, 12, static_cast<uint32_t>(s.commands.size()));
   putU32(out, 16, static_cast<uint32_t>(s.parameters.size()));
   putU32(out, 20, static_cast<uint32_t>(s.literals.size()));
-  out.insert(out.end(), s.commands.begin(), s.commands.end());
-  out.insert(out.end(), s.parameters.begin(), s.parameters.end());
-  out.insert(out.end(), s.literals.begin(), s.literals.end());
+  auto at = std::copy(s.commands.begin(), s.commands.end(), out.begin() + kHeaderLength);
+  at = std::copy(s.parameters.begin(), s.parameters.end(), at);
+  std::copy(s.literals.begin(), s.literals.end(), at);
   return out;
 }
 

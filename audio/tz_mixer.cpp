@@ -1,0 +1,388 @@
+#include "audio/tz_mixer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Mono output: (gain x entry) >> 6, stereo (gain x entry) >> 5, each held to
+// +/-32767. The product is taken in 64 bits: a loud voice at a high volume
+// would wrap a 32-bit one.
+inline int16_t outputSample(int64_t gain, int32_t entry, int shift) {
+  int64_t v = (gain * entry) >> shift;
+  return static_cast<int16_t>(std::clamp<int64_t>(v, -32767, 32767));
+}
+
+// A stereo contribution packed as right x 2^32 + left.
+inline int64_t packStereo(int32_t v, int32_t pan) {
+  const int32_t left = (v * (15 - pan)) / 16;  // truncates toward zero
+  const int32_t right = (v * pan) / 16;
+  return static_cast<int64_t>(right) * 4294967296LL + left;
+}
+
+inline int32_t leftOf(int64_t packed) { return static_cast<int32_t>(static_cast<uint32_t>(packed)); }
+inline int32_t rightOf(int64_t packed) { return static_cast<int32_t>((packed - leftOf(packed)) >> 32); }
+
+}  // namespace
+
+// The per-voice loops. A voice is mixed in runs: each run covers the frames
+// that read inside the data before the end is reached, so the end test and
+// the loop restart happen once per run instead of once per frame. The source
+// offset of frame j of a run is (fraction + j x step) >> 16, which is exactly
+// what advancing frame by frame and keeping the low 16 bits gives.
+struct TzMixerLoops {
+  template <int8_t Format>
+  static int32_t contribution(const uint8_t* p, int32_t volume) {
+    if constexpr (Format == kTzFormatUnsigned8) {
+      return (static_cast<int32_t>(p[0]) - 128) * volume;
+    } else if constexpr (Format == kTzFormatSigned8) {
+      return static_cast<int32_t>(static_cast<int8_t>(p[0])) * volume;
+    } else {
+      int32_t s = static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+      return (s * volume) / 256;  // truncates toward zero
+    }
+  }
+
+  // Frames of a run that starts avail samples before the end: the smallest
+  // r with (fraction + r x step) >> 16 >= avail; unbounded when step is 0.
+  static uint64_t framesUntilEnd(uint64_t avail, uint32_t fraction, uint32_t step, int32_t wanted) {
+    uint64_t limit = (avail << 16) - fraction;
+    // Most runs fit the chunk whole; that needs no division.
+    if (static_cast<uint64_t>(step) * static_cast<uint32_t>(wanted) < limit) return UINT64_MAX;
+    return step ? (limit + step - 1) / step : UINT64_MAX;
+  }
+
+  // Where the output of one voice goes: the mono accumulator, or the packed
+  // stereo one with the voice's byte table for 8-bit data.
+  struct Target {
+    int32_t* mono;
+    int64_t* stereo;
+    const int64_t* byteTable;
+  };
+
+  // Adds one run of frames; returns the summed offset (fraction included).
+  template <int8_t Format, bool Stereo>
+  static uint64_t addRun(const uint8_t* __restrict pos, uint32_t fraction, uint32_t step, int32_t volume,
+                         int32_t pan, const Target& target, int32_t first, int32_t run) {
+    constexpr int kBytes = Format == kTzFormatSigned16 || Format == kTzFormatVorbis ? 2 : 1;
+    constexpr int8_t kRead = Format == kTzFormatVorbis ? kTzFormatSigned16 : Format;
+    uint64_t acc = fraction;
+    if constexpr (Stereo && kBytes == 1) {
+      const int64_t* __restrict table = target.byteTable;
+      int64_t* __restrict out = target.stereo + first;
+#pragma GCC unroll 4
+      for (int32_t j = 0; j < run; ++j) {
+        out[j] += table[pos[acc >> 16]];
+        acc += step;
+      }
+    } else if constexpr (Stereo) {
+      int64_t* __restrict out = target.stereo + first;
+      for (int32_t j = 0; j < run; ++j) {
+        out[j] += packStereo(contribution<kRead>(pos + (acc >> 16) * kBytes, volume), pan);
+        acc += step;
+      }
+    } else {
+      int32_t* __restrict out = target.mono + first;
+      for (int32_t j = 0; j < run; ++j) {
+        out[j] += contribution<kRead>(pos + (acc >> 16) * kBytes, volume);
+        acc += step;
+      }
+    }
+    return acc;
+  }
+
+  template <int8_t Format, bool Stereo>
+  static void mixPcm(TzVoice& v, const Target& target, int32_t frames) {
+    constexpr int kBytes = Format == kTzFormatSigned16 ? 2 : 1;
+    const uint8_t* pos = v.position_;
+    uint32_t fraction = v.fraction_ & 0xFFFF;
+    const uint32_t step = v.step_;
+    // A loop needs at least one whole sample before the end.
+    const uint8_t* loop = v.loopStart_ && v.loopStart_ >= v.start_ && (v.end_ - v.loopStart_) >= kBytes
+                              ? v.loopStart_
+                              : nullptr;
+    int32_t k = 0;
+    while (k < frames) {
+      uint64_t avail = pos < v.end_ ? static_cast<uint64_t>(v.end_ - pos) / kBytes : 0;
+      if (avail == 0) {
+        pos = loop;
+        if (!pos) break;
+        continue;
+      }
+      uint64_t untilEnd = framesUntilEnd(avail, fraction, step, frames - k);
+      int32_t run = untilEnd < static_cast<uint64_t>(frames - k) ? static_cast<int32_t>(untilEnd) : frames - k;
+      uint64_t acc = addRun<Format, Stereo>(pos, fraction, step, v.volume_, v.pan_, target, k, run);
+      k += run;
+      fraction = static_cast<uint32_t>(acc & 0xFFFF);
+      if (static_cast<uint64_t>(run) == untilEnd) {
+        // The overshoot is dropped: a loop restarts exactly at its start.
+        pos = loop;
+        if (!pos) break;
+      } else {
+        pos += (acc >> 16) * kBytes;
+      }
+    }
+    v.position_ = pos;
+    v.fraction_ = fraction;
+  }
+
+  template <bool Stereo>
+  static void mixVorbis(TzVoice& v, const Target& target, int32_t frames) {
+    if (!v.vorbis_) {
+      v.position_ = nullptr;
+      return;
+    }
+    uint32_t fraction = v.fraction_ & 0xFFFF;
+    const uint32_t step = v.step_;
+    int32_t k = 0;
+    while (k < frames) {
+      if (v.position_ >= v.end_ && !v.refillVorbis(0)) break;
+      const uint8_t* pos = v.position_;
+      uint64_t avail = static_cast<uint64_t>(v.end_ - pos) / 2;
+      uint64_t untilEnd = framesUntilEnd(avail, fraction, step, frames - k);
+      int32_t run = untilEnd < static_cast<uint64_t>(frames - k) ? static_cast<int32_t>(untilEnd) : frames - k;
+      uint64_t acc = addRun<kTzFormatVorbis, Stereo>(pos, fraction, step, v.volume_, v.pan_, target, k, run);
+      k += run;
+      fraction = static_cast<uint32_t>(acc & 0xFFFF);
+      uint64_t advanced = acc >> 16;
+      if (static_cast<uint64_t>(run) == untilEnd) {
+        // Decoding at once keeps the position inside the buffer; the
+        // overshoot carries into the new data.
+        if (!v.refillVorbis(static_cast<size_t>((advanced - avail) * 2))) break;
+      } else {
+        v.position_ = pos + advanced * 2;
+      }
+    }
+    v.fraction_ = fraction;
+  }
+
+  template <bool Stereo>
+  static void mixVoice(TzVoice& v, const Target& target, int32_t frames) {
+    switch (v.format_) {
+      case kTzFormatUnsigned8: mixPcm<kTzFormatUnsigned8, Stereo>(v, target, frames); break;
+      case kTzFormatSigned8: mixPcm<kTzFormatSigned8, Stereo>(v, target, frames); break;
+      case kTzFormatSigned16: mixPcm<kTzFormatSigned16, Stereo>(v, target, frames); break;
+      case kTzFormatVorbis: mixVorbis<Stereo>(v, target, frames); break;
+      default: v.position_ = nullptr; break;
+    }
+  }
+
+  // An 8-bit voice that plays the whole chunk without reaching its end:
+  // such voices are mixed two at a time, sharing one pass over the
+  // accumulator.
+  static bool playsChunkThrough(const TzVoice& v, int32_t frames) {
+    if ((v.format_ != kTzFormatUnsigned8 && v.format_ != kTzFormatSigned8) || v.position_ >= v.end_) return false;
+    uint64_t avail = static_cast<uint64_t>(v.end_ - v.position_);
+    return (v.fraction_ & 0xFFFF) + static_cast<uint64_t>(v.step_) * static_cast<uint32_t>(frames) < (avail << 16);
+  }
+
+  static void mixBytePair(TzVoice& a, const int64_t* __restrict tableA, TzVoice& b,
+                          const int64_t* __restrict tableB, int64_t* __restrict out, int32_t frames) {
+    const uint8_t* __restrict pa = a.position_;
+    const uint8_t* __restrict pb = b.position_;
+    const uint32_t sa = a.step_;
+    const uint32_t sb = b.step_;
+    uint64_t accA = a.fraction_ & 0xFFFF;
+    uint64_t accB = b.fraction_ & 0xFFFF;
+#pragma GCC unroll 4
+    for (int32_t j = 0; j < frames; ++j) {
+      out[j] += tableA[pa[accA >> 16]] + tableB[pb[accB >> 16]];
+      accA += sa;
+      accB += sb;
+    }
+    a.position_ = pa + (accA >> 16);
+    a.fraction_ = static_cast<uint32_t>(accA & 0xFFFF);
+    b.position_ = pb + (accB >> 16);
+    b.fraction_ = static_cast<uint32_t>(accB & 0xFFFF);
+  }
+
+  // A 16-bit voice that plays the whole chunk through from a window of at
+  // most 256 source samples: their stereo contributions are worked out once
+  // each, in a loop without lookups, and the frames then only pick them up.
+  // False (and nothing mixed) when the voice does not fit that.
+  static bool mixWordsThrough(TzVoice& v, int64_t* __restrict out, int32_t frames) {
+    constexpr uint32_t kWindow = 256;
+    if (v.format_ != kTzFormatSigned16 || v.position_ >= v.end_) return false;
+    const uint64_t avail = static_cast<uint64_t>(v.end_ - v.position_) / 2;
+    const uint64_t fraction = v.fraction_ & 0xFFFF;
+    const uint64_t step = v.step_;
+    if (fraction + step * static_cast<uint32_t>(frames) >= (avail << 16)) return false;
+    const uint64_t window = ((fraction + step * static_cast<uint32_t>(frames - 1)) >> 16) + 1;
+    if (window > kWindow) return false;
+    int64_t entries[kWindow];
+    const uint8_t* __restrict pos = v.position_;
+    const int32_t volume = v.volume_;
+    const int32_t pan = v.pan_;
+    for (uint32_t i = 0; i < window; ++i) {
+      const int32_t sample = static_cast<int16_t>(static_cast<uint16_t>(pos[2 * i] | (pos[2 * i + 1] << 8)));
+      entries[i] = packStereo((sample * volume) / 256, pan);
+    }
+    uint64_t acc = fraction;
+#pragma GCC unroll 4
+    for (int32_t j = 0; j < frames; ++j) {
+      out[j] += entries[acc >> 16];
+      acc += step;
+    }
+    v.position_ = pos + (acc >> 16) * 2;
+    v.fraction_ = static_cast<uint32_t>(acc & 0xFFFF);
+    return true;
+  }
+
+  static void fillByteTable(int64_t* entry, int8_t format, int32_t volume, int32_t pan) {
+    for (int32_t b = 0; b < 256; ++b) {
+      const uint8_t byte = static_cast<uint8_t>(b);
+      const int32_t v = format == kTzFormatUnsigned8 ? contribution<kTzFormatUnsigned8>(&byte, volume)
+                                                     : contribution<kTzFormatSigned8>(&byte, volume);
+      entry[b] = packStereo(v, pan);
+    }
+  }
+};
+
+TzMixer::TzMixer() {
+  std::memset(monoAccumulator_, 0, sizeof monoAccumulator_);
+  std::memset(stereoAccumulator_, 0, sizeof stereoAccumulator_);
+}
+
+TzMixer::~TzMixer() = default;
+
+void TzMixer::setOutputRate(uint16_t rate) {
+  outputRate_ = rate;
+  for (TzVoice& v : voices_) {
+    v.outputRate_ = rate;
+    v.periodTable_ = kTzPeriodTable;
+  }
+}
+
+void TzMixer::setVoiceCount(int32_t count) {
+  voiceCount_ = static_cast<int16_t>(std::clamp<int32_t>(count, 0, kMaxVoices));
+  for (TzVoice& v : voices_) {
+    v.clear();
+    v.periodTable_ = kTzPeriodTable;
+    if (outputRate_) v.outputRate_ = outputRate_;
+  }
+}
+
+void TzMixer::setTickCallback(TzTickCallback callback, void* user) {
+  tickCallback_ = callback;
+  tickUser_ = user;
+  resetTickCounters();
+}
+
+void TzMixer::resetTickCounters() {
+  framesToTick_ = 0;
+  framesSinceTick_ = 0;
+}
+
+void TzMixer::stopAllVoices() {
+  for (TzVoice& v : voices_) v.stop();
+}
+
+TzVoice* TzMixer::voice(int32_t index) {
+  return index >= 0 && index < kMaxVoices ? &voices_[index] : nullptr;
+}
+
+const TzVoice* TzMixer::voice(int32_t index) const {
+  return index >= 0 && index < kMaxVoices ? &voices_[index] : nullptr;
+}
+
+void TzMixer::render(int16_t* out, int32_t frames) {
+  const int32_t channels = stereo_ ? 2 : 1;
+  while (frames > 0) {
+    int32_t n = frames;
+    if (tickCallback_) {
+      if (framesToTick_ <= 0) {
+        int32_t next = tickCallback_(this, tickUser_, framesSinceTick_);
+        // A callback that asks for no frames would stop the stream.
+        framesToTick_ = std::max(next, 1);
+        framesSinceTick_ = 0;
+        // The callback may have removed itself.
+        if (!tickCallback_) continue;
+      }
+      n = std::min(frames, framesToTick_);
+    }
+    if (stereo_) {
+      mixStereo(out, n);
+    } else {
+      mixMono(out, n);
+    }
+    if (tickCallback_) {
+      framesSinceTick_ += n;
+      framesToTick_ -= n;
+    }
+    out += static_cast<ptrdiff_t>(n) * channels;
+    frames -= n;
+  }
+}
+
+void TzMixer::mixMono(int16_t* out, int32_t frames) {
+  if (voiceCount_ <= 0) {
+    if (frames > 0) std::memset(out, 0, static_cast<size_t>(frames) * sizeof(int16_t));
+    return;
+  }
+  const int64_t gain = 768 / voiceCount_;
+  const TzMixerLoops::Target target{monoAccumulator_, nullptr, nullptr};
+  while (frames > 0) {
+    int32_t n = std::min(frames, kChunkFrames);
+    std::memset(monoAccumulator_, 0, static_cast<size_t>(n) * sizeof(int32_t));
+    for (int32_t i = 0; i < voiceCount_; ++i) {
+      if (voices_[i].position_) TzMixerLoops::mixVoice<false>(voices_[i], target, n);
+    }
+    for (int32_t j = 0; j < n; ++j) out[j] = outputSample(gain, monoAccumulator_[j], 6);
+    out += n;
+    frames -= n;
+  }
+}
+
+void TzMixer::mixStereo(int16_t* out, int32_t frames) {
+  if (voiceCount_ <= 0) {
+    if (frames > 0) std::memset(out, 0, static_cast<size_t>(frames) * 2 * sizeof(int16_t));
+    return;
+  }
+  constexpr int32_t kStereoChunk = kChunkFrames / 2;
+  const int64_t gain = 768 / voiceCount_;
+  while (frames > 0) {
+    int32_t n = std::min(frames, kStereoChunk);
+    std::memset(stereoAccumulator_, 0, static_cast<size_t>(n) * sizeof(int64_t));
+    int32_t waiting = -1;  // a through-playing 8-bit voice without its partner yet
+    for (int32_t i = 0; i < voiceCount_; ++i) {
+      TzVoice& v = voices_[i];
+      if (!v.position_) continue;
+      if (TzMixerLoops::playsChunkThrough(v, n)) {
+        if (waiting < 0) {
+          waiting = i;
+        } else {
+          TzMixerLoops::mixBytePair(voices_[waiting], byteTable(waiting), v, byteTable(i), stereoAccumulator_, n);
+          waiting = -1;
+        }
+        continue;
+      }
+      if (TzMixerLoops::mixWordsThrough(v, stereoAccumulator_, n)) continue;
+      const bool bytes = v.format_ == kTzFormatUnsigned8 || v.format_ == kTzFormatSigned8;
+      const TzMixerLoops::Target target{nullptr, stereoAccumulator_, bytes ? byteTable(i) : nullptr};
+      TzMixerLoops::mixVoice<true>(v, target, n);
+    }
+    if (waiting >= 0) {
+      const TzMixerLoops::Target target{nullptr, stereoAccumulator_, byteTable(waiting)};
+      TzMixerLoops::mixVoice<true>(voices_[waiting], target, n);
+    }
+    for (int32_t j = 0; j < n; ++j) {
+      out[2 * j] = outputSample(gain, leftOf(stereoAccumulator_[j]), 5);
+      out[2 * j + 1] = outputSample(gain, rightOf(stereoAccumulator_[j]), 5);
+    }
+    out += 2 * n;
+    frames -= n;
+  }
+}
+
+const int64_t* TzMixer::byteTable(int32_t index) {
+  const TzVoice& v = voices_[index];
+  ByteTable& t = byteTables_[index];
+  if (!t.valid || t.format != v.format_ || t.volume != v.volume_ || t.pan != v.pan_) {
+    TzMixerLoops::fillByteTable(t.entry, v.format_, v.volume_, v.pan_);
+    t.valid = true;
+    t.format = v.format_;
+    t.volume = v.volume_;
+    t.pan = v.pan_;
+  }
+  return t.entry;
+}

@@ -1,0 +1,91 @@
+// The framework service (type id 14) through which the game makes sound:
+// effects by id (4000 + n) with a pan, a note, a volume, a priority and a
+// loop flag; the effect and music volumes and their mutes, kept in the
+// platform's sound preferences and applied scaled by the platform's volume
+// factor; songs at an order position; the per-frame update of the device.
+// The device and the sample table belong to the platform layer and are only
+// borrowed. Main thread only; every change of a voice takes the device lock.
+#pragma once
+
+#include <cstdint>
+
+#include "audio/tz_fwd.h"
+#include "framework/zvf_object.h"
+
+class ZVSample;
+
+class CZVFAudioManager : public CZVFObject {
+ public:
+  static constexpr uint16_t kTypeId = kZVFKindAudioManager;
+
+  // The owner is the application, whose quit and restart flags stop effects.
+  explicit CZVFAudioManager(CZVFObject* owner);
+  ~CZVFAudioManager() override;
+
+  // Starts the platform's sound when it has not started yet (its error is
+  // returned), enables the device, borrows the samples and applies both
+  // volumes. 0, or -50 when there is no device.
+  int32_t initialise();
+  // Disables and forgets the device, then releases the platform's samples
+  // and device. 0 or the release's negative result.
+  int32_t terminate();
+  // The device's update; 0 without a device.
+  int32_t update();
+  // Non-zero when audio output is available (the sound settings screen hides
+  // its controls on 0).
+  int32_t isAudioAvailable(int32_t a, int32_t b);
+
+  // Plays effect id at pan 0-15 (others: 8), note -12 ... 11 semitones from
+  // the sample's own pitch (held to that range), volume 256 = as set,
+  // priority (a later sound of the same priority displaces an earlier one)
+  // and looping or not. Writes the voice taken, or -1, to voiceOut when it
+  // is given. Nothing plays while the loudness preference is 1, a restart
+  // is pending, the application quits, or the id has no sample.
+  void playSample(uint16_t id, int32_t pan, int32_t note, int32_t volume, uint16_t priority, bool loop,
+                  int32_t* voiceOut);
+
+  void setSoundEffectVolume(uint16_t volume);
+  uint16_t getSoundEffectVolume() const;
+  void setSoundEffectsMuted(bool muted);
+  bool isSoundEffectsMuted() const;
+  void setMusicVolume(uint16_t volume);
+  uint16_t getMusicVolume() const;
+  void setMusicMuted(bool muted);
+  bool isMusicMuted() const;
+
+  // Loads a module from the program folder. FIXME: the song loaders and
+  // players are not part of the audio library yet; until they are, every
+  // load is refused with -18.
+  int32_t loadScreamTrackerSong(const char* fileName);
+  int32_t loadImpulseTrackerSong(const char* fileName);
+  // Starts the loaded song at an order position (negative: stops the music);
+  // without a song it only records the position.
+  void playSong(int16_t position);
+  int16_t songPosition() const { return songPosition_; }
+  bool hasSongPlayer() const { return false; }
+
+  // Mixer voice index & 31 when it is below the mixer's voice count.
+  TzVoice* getVoice(int32_t index);
+  // Change one voice under the device lock; 0, or -18 when the device
+  // refuses the voice or there is no such voice.
+  int32_t setVoicePan(int32_t voice, int32_t value);
+  int32_t setVoicePeriod(int32_t voice, int32_t value);
+  // Effect voices are scaled by the device volume, music voices by the
+  // music volume (0 while music is muted).
+  int32_t setVoiceVolume(int32_t voice, int32_t value);
+  int32_t setVoiceLoop(int32_t voice, int32_t value);
+  int32_t stopVoice(int32_t voice, int32_t value);
+
+  uint32_t sampleCount() const { return sampleCount_; }
+  TzAudioDevice* device() const { return device_; }
+
+ private:
+  TzMultichannelAudioDevice* multichannel() const;
+  // The voice that a voice operation may change, or null.
+  TzVoice* voiceFor(int32_t voice, int32_t value);
+
+  uint32_t sampleCount_ = 64;
+  TzAudioDevice* device_ = nullptr;  // borrowed
+  ZVSample** samples_ = nullptr;     // borrowed
+  int16_t songPosition_ = -1;
+};

@@ -1,0 +1,212 @@
+// Blobs: drawing with flips, clip modes, formats 17 and 19, alpha and
+// additive light, the draw plane's mask, and the hit test.
+#include "platform/zv_blob.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "graphics_fixture.h"
+#include "platform/zv_blend.h"
+#include "platform/zv_blob_set.h"
+#include "tools/lib/bst_writer.h"
+
+namespace {
+
+using qmtest::GraphicsTest;
+
+// Colours by letter, so expected images read as text; '.' is the background.
+const std::map<char, uint16_t> kColours = {{'.', 0x0000}, {'a', 0x1111}, {'b', 0x2222},
+                                           {'c', 0x3333}, {'d', 0x4444}, {'f', 0x6666},
+                                           {'g', 0x7777}, {'h', 0x8888}, {'i', 0x9999},
+                                           {'j', 0xAAAA}};
+
+char letter(uint16_t c) {
+  for (const auto& [l, v] : kColours) {
+    if (v == c) return l;
+  }
+  return '?';
+}
+
+class BlobTest : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    // Blob 10: 3 x 2, masked, (1, 1) transparent. Blob 11: 2 x 2 unmasked.
+    qmtools::BstBlob a{10, 3, 2, {0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666}, {1, 1, 1, 1, 0, 1}};
+    qmtools::BstBlob b{11, 2, 2, {0x7777, 0x8888, 0x9999, 0xAAAA}, {}};
+    content.add(kResourceBst, 1, qmtools::writeBst({a, b}, {}));
+    ASSERT_EQ(ZVLoadBlobSet(1, 0, false), 0);
+  }
+  std::string image() const {
+    std::string s;
+    for (int y = 0; y < target.height; ++y) {
+      for (int x = 0; x < target.width; ++x) s += letter(px(x, y));
+      s += y + 1 < target.height ? "|" : "";
+    }
+    return s;
+  }
+};
+
+struct DrawCase {
+  const char* name;
+  uint16_t id;
+  int x, y;
+  uint16_t flags;
+  int mode;  // 0, 1, or 2 with the clip rectangle below
+  ZVRect clip;
+  const char* expected;
+};
+
+TEST_F(BlobTest, DrawTable) {
+  const ZVRect cols23{2, 0, 2, 3};
+  const DrawCase cases[] = {
+      {"plain", 10, 1, 0, 0, 1, {}, ".abc.|.d.f.|....."},
+      {"horizontal flip", 10, 1, 0, 0x1000, 1, {}, ".cba.|.f.d.|....."},
+      {"vertical flip", 10, 1, 0, 0x0800, 1, {}, ".d.f.|.abc.|....."},
+      {"both flips", 10, 1, 0, 0x1800, 1, {}, ".f.d.|.cba.|....."},
+      {"cut on the left", 10, -1, 0, 0, 1, {}, "bc...|.f...|....."},
+      // A flipped blob shows the pixels the whole flipped blob puts there.
+      {"flipped, cut on the left", 10, -1, 0, 0x1000, 1, {}, "ba...|.d...|....."},
+      {"flipped, cut on the right", 10, 3, 0, 0x1000, 1, {}, "...cb|...f.|....."},
+      {"flipped, cut at the bottom", 10, 1, 2, 0x0800, 1, {}, ".....|.....|.d.f."},
+      {"both flips, cut twice", 11, -1, -1, 0x1800, 1, {}, "g....|.....|....."},
+      {"mode 2", 10, 1, 0, 0, 2, cols23, "..bc.|...f.|....."},
+      {"mode 2 ignored by 0x2000", 10, 1, 0, 0x2000, 2, cols23, ".abc.|.d.f.|....."},
+      {"mode 2, flipped", 10, 1, 0, 0x1000, 2, cols23, "..ba.|...d.|....."},
+      {"mode 0 still keeps to the plane", 10, -1, 0, 0, 0, {}, "bc...|.f...|....."},
+      {"outside", 10, 5, 0, 0, 1, {}, ".....|.....|....."},
+      {"clip rectangle of width 0", 10, 1, 0, 0, 2, ZVRect{2, 0, 0, 3}, ".....|.....|....."},
+      {"unmasked", 11, 3, 1, 0, 1, {}, ".....|...gh|...ij"},
+      {"unmasked both flips", 11, 0, 0, 0x1800, 1, {}, "ji...|hg...|....."},
+  };
+  for (const DrawCase& c : cases) {
+    drawInto(5, 3, 0);
+    if (c.mode == 0) ZVClearBlobClipping();
+    if (c.mode == 1) ZVClipBlobsToPlane();
+    if (c.mode == 2) ZVClipBlobsToRectangle(c.clip);
+    EXPECT_EQ(ZVDrawBlob(c.id, c.x, c.y, c.flags, 256), 0) << c.name;
+    EXPECT_EQ(image(), c.expected) << c.name;
+  }
+  ZVClipBlobsToPlane();
+}
+
+TEST_F(BlobTest, DrawListTakesFlagsFromTheId) {
+  drawInto(5, 3, 0);
+  const ZVBlobDraw list[] = {{static_cast<uint16_t>(0x1800 | 10), 1, 0}};
+  EXPECT_EQ(ZVDrawBlobs(1, list), 0);
+  EXPECT_EQ(image(), ".f.d.|.cba.|.....");
+  drawInto(5, 3, 0);
+  EXPECT_EQ(ZVDrawBlob(uint16_t{0x1800 | 10}, 1, 0, 0, 256), 0);  // here the flags argument counts
+  EXPECT_EQ(image(), ".abc.|.d.f.|.....");
+  const ZVBlobDraw outside[] = {{11, 0, 0}, {1500, 0, 0}, {10, 2, 1}};
+  drawInto(5, 3, 0);
+  EXPECT_EQ(ZVDrawBlobs(3, outside), -1);  // 1500 lies outside the table; the rest is skipped
+  EXPECT_EQ(image(), "gh...|ij...|.....");
+  EXPECT_EQ(ZVDrawBlobs(0, outside), 0);
+  EXPECT_EQ(ZVDrawBlob(uint16_t{1500}, 0, 0, 0, 256), -1);
+  EXPECT_EQ(ZVDrawBlob(uint16_t{12}, 0, 0, 0, 256), -1);  // an empty entry
+  EXPECT_EQ(ZVDrawBlob(nullptr, 0, 0, 0, 256), -1);
+  ZVDrawToPlane(nullptr);
+  ZVFreePlane(&target);
+  EXPECT_EQ(ZVDrawBlob(uint16_t{10}, 0, 0, 0, 256), -1);  // no draw plane
+  EXPECT_EQ(ZVDrawBlobs(1, list), -1);
+}
+
+TEST_F(BlobTest, AlphaAndAdditiveLight) {
+  drawInto(3, 2, 0xFFFF);
+  EXPECT_EQ(ZVDrawBlob(uint16_t{10}, 0, 0, 0, 0), 0);
+  EXPECT_EQ(px(0, 0), 0xFFFF);  // alpha 0 draws nothing
+  EXPECT_EQ(ZVDrawBlob(uint16_t{10}, 0, 0, 0x4000, 256), 0);
+  EXPECT_EQ(px(0, 0), 0xFFFF);  // additive on white leaves white
+  drawInto(3, 2, 0x0000);
+  ZVDrawBlob(uint16_t{11}, 0, 0, 0, 128);  // 0x7777 at half over black
+  EXPECT_EQ(px(0, 0), zv::blendPixel(0, 0x7777, 16));
+  drawInto(3, 2, 0x0841);
+  ZVDrawBlob(uint16_t{11}, 0, 0, 0x4000, 128);
+  EXPECT_EQ(px(1, 1), zv::addPixel(0x0841, 0xAAAA, 8));
+}
+
+TEST_F(BlobTest, MaskedBlobMarksTheDrawPlaneMaskOpaque) {
+  drawInto(3, 2, 0, true);
+  std::fill_n(target.maskBits, 3 * 3, 0xFFFF);
+  ZVDrawBlob(uint16_t{10}, 0, 0, 0x1000, 256);
+  // Flipped: row 1 is f . d, so only (1, 1) stays transparent.
+  EXPECT_EQ(target.maskBits[0], 0);
+  EXPECT_EQ(target.maskBits[3], 0);
+  EXPECT_EQ(target.maskBits[4], 0xFFFF);
+  EXPECT_EQ(target.maskBits[5], 0);
+  EXPECT_EQ(target.maskBits[6], 0xFFFF);  // the spare row
+}
+
+TEST_F(GraphicsTest, Format19Pixels) {
+  // Blob 20, 7 x 1: colour nibbles red, green, blue, then alpha.
+  qmtools::BstBlob b{20, 7, 1, {0xF00F, 0xFFFF, 0xF008, 0xF008, 0x0F00, 0xF00F, 0x00FF}, {}};
+  qmtools::BstOptions options;
+  options.format = 19;
+  options.compression = 8;
+  content.add(kResourceBst, 2, qmtools::writeBst({b}, options));
+  ASSERT_EQ(ZVLoadBlobSet(2, 0, false), 0);
+  drawInto(7, 1, 0);
+  target.imageBits[3] = 0xFFFF;
+  target.imageBits[4] = 0x1234;
+  ZVDrawBlob(uint16_t{20}, 0, 0, 0, 256);
+  EXPECT_EQ(px(0, 0), 0xF800);  // red 15 expands to 31
+  EXPECT_EQ(px(1, 0), 0xFFDF);  // green 15 expands to 62
+  EXPECT_EQ(px(2, 0), 0x7800);  // half of red 30 over black
+  EXPECT_EQ(px(3, 0), 0xF3EF);  // half of red over white
+  EXPECT_EQ(px(4, 0), 0x1234);  // alpha 0 writes nothing
+  EXPECT_EQ(px(6, 0), 0x001F);
+
+  drawInto(7, 1, 0);
+  ZVDrawBlob(uint16_t{20}, 0, 0, 0, 128);
+  EXPECT_EQ(px(0, 0), 0x6800);  // 15 x 128 >> 8 = 7 of 16
+  drawInto(7, 1, 0);
+  ZVDrawBlob(uint16_t{20}, 0, 0, 0, 255);
+  EXPECT_EQ(px(0, 0), 0xF800);  // 255 counts as opaque for an opaque pixel
+  drawInto(7, 1, 0);
+  ZVDrawBlob(uint16_t{20}, 0, 0, 0x4000, 64);
+  EXPECT_EQ(px(0, 0), 0xF800);  // additive draws format 19 like alpha 256
+  EXPECT_EQ(px(2, 0), 0x7800);
+}
+
+TEST_F(GraphicsTest, HitTestAndHandMadeSet) {
+  // A kBST in its bytes: compression 0, a palette of 3, one 2 x 2 blob with
+  // mask runs 1, 1, 0, 2 (transparent 1, opaque 1; transparent 0, opaque 2).
+  const std::vector<uint8_t> bst = {
+      0x00, 0x0F,              // palette offset 15
+      0x00, 0x00, 0x00, 0x00,  // unpacked size (unused without compression)
+      0x00, 0x00, 0x00, 0x00,  // stored size
+      0x00, 0x01,              // one blob
+      17,                      // RGB565
+      0,                       // no compression
+      3,                       // palette entries
+      0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00,  // palette: red, green, blue (little-endian)
+      0x00, 0x05,              // id 5
+      0x00, 0x02, 0x00, 0x02,  // 2 x 2
+      1, 0,                    // masked, reserved
+      0x00, 0x04,              // mask length 4
+      0x00, 0x03,              // three opaque pixels
+      1, 1, 0, 2,              // the mask
+      0, 1, 2,                 // the pixels as palette indices
+  };
+  content.add(kResourceBst, 3, bst);
+  ASSERT_EQ(ZVLoadBlobSet(3, 0, false), 0);
+  const ZVBlob* blob = ZVGetBlob(5);
+  ASSERT_NE(blob, nullptr);
+  EXPECT_EQ(blob->pixelBytes, 6u);
+  EXPECT_EQ(blob->maskOffset, 6u);
+  const struct {
+    int x, y, hit;
+  } points[] = {{10, 20, 0}, {11, 20, 1}, {10, 21, 1}, {11, 21, 1}, {12, 20, 0}, {9, 20, 0}, {10, 22, 0}};
+  for (auto p : points) EXPECT_EQ(ZVCheckForPointInBlob(5, 10, 20, p.x, p.y), p.hit) << p.x << "," << p.y;
+  EXPECT_EQ(ZVCheckForPointInBlob(0x1805, 10, 20, 11, 20), 1);  // flags bits are ignored
+  EXPECT_EQ(ZVCheckForPointInBlob(6, 0, 0, 0, 0), 0);
+  drawInto(2, 2, 0xFFFF);
+  ZVDrawBlob(uint16_t{5}, 0, 0, 0, 256);
+  EXPECT_EQ((std::vector<uint16_t>(target.imageBits, target.imageBits + 4)),
+            (std::vector<uint16_t>{0xFFFF, 0xF800, 0x07E0, 0x001F}));
+}
+
+}  // namespace
