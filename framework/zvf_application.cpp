@@ -12,6 +12,7 @@
 #include "platform/zv_graphics.h"
 #include "platform/zv_graphics_set.h"
 #include "platform/zv_pending_services.h"
+#include "platform/zv_screen.h"
 #include "platform/zv_shell.h"
 
 const int16_t* ZVFCurrentLayout = nullptr;
@@ -278,8 +279,18 @@ int32_t CZVFApplication::handleSystemEvent(const ZVSystemEvent* event) {
       break;
     case WM_SIZE:
       m_screenChanged = 1;
-      // FIXME: a turned screen (new size, new orientation, full screen on)
-      // requests a restart once the graphics wrapper knows the screen.
+      if (m_pGraphics) {
+        // A screen that turned is rebuilt for its new mode.
+        const int w = static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(event->lParam)));
+        const int h = static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(event->lParam)));
+        const int recorded = ZVGetScreenState().restoreOrientation;
+        const int orientation = ZVGetDisplayOrientation();
+        if (w != 0 && h != 0 && w != m_pGraphics->getScreenWidth() &&
+            h != m_pGraphics->getScreenHeight() && orientation != (recorded ? recorded : 1) &&
+            !ZVIsRequestedOrientation() && ZVIsFullScreen()) {
+          m_restartRequested = 1;
+        }
+      }
       break;
     default:
       break;

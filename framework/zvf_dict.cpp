@@ -144,7 +144,8 @@ bool CZVFDict::loadSources() {
     source->setTag(tag_);
     return true;
   }
-  std::unique_ptr<CZVFDictResourceHandle> handle = resourceHandles_ ? resourceHandles_() : nullptr;
+  std::unique_ptr<CZVFDictResourceHandle> handle =
+      resourceHandles_ ? resourceHandles_() : ZVFNewDictResourceHandle();
   if (!handle) return false;
   auto* source = new (std::nothrow) CZVFDictSourceResource(this, std::move(handle));
   if (!source) return false;
