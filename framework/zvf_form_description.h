@@ -55,6 +55,6 @@ struct ZVFFormDescription {
 
   // Decodes size bytes of a kFRM resource into out; the pointers of out stay
   // valid as long as data does. Returns 0, or -1 for a malformed resource
-  // (out is then left in an unspecified state).
+  // (out is then only partly filled).
   static int parse(const uint8_t* data, uint32_t size, ZVFFormDescription* out);
 };

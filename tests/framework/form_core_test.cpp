@@ -61,15 +61,15 @@ TEST_F(FormCoreTest, StandardGeometry) {
   };
   uint16_t id = 1;
   for (const Case& c : cases) {
-    qmtools::FormSpec spec = plainForm();
-    spec.header.frameImages = c.frame;
-    spec.header.titleBarImages = c.titleBar;
-    spec.header.heightIndex = c.heightIndex;
+    qmtools::FormFields fields = plainForm();
+    fields.header.frameImages = c.frame;
+    fields.header.titleBarImages = c.titleBar;
+    fields.header.heightIndex = c.heightIndex;
     if (c.title) {
-      spec.header.titleString = 900;
-      spec.header.titleFont = kFont;
+      fields.header.titleString = 900;
+      fields.header.titleFont = kFont;
     }
-    putForm(id++, spec);
+    putForm(id++, fields);
   }
   start();
   id = 1;
@@ -88,10 +88,10 @@ TEST_F(FormCoreTest, StandardGeometry) {
 }
 
 TEST_F(FormCoreTest, StandardFrameIsDrawnAtItsCorners) {
-  qmtools::FormSpec spec = plainForm();
-  spec.header.frameImages = kFrame;
-  spec.header.background = {255, 255, 255};
-  putForm(1, spec);
+  qmtools::FormFields fields = plainForm();
+  fields.header.frameImages = kFrame;
+  fields.header.background = {255, 255, 255};
+  putForm(1, fields);
   start();
   open(1, "A");
   render();
@@ -105,9 +105,9 @@ TEST_F(FormCoreTest, StandardFrameIsDrawnAtItsCorners) {
 TEST_F(FormCoreTest, FitsTheGadgets) {
   CZVFGadgetHandler::setFactory(RecordingGadgets::make);
   RecordingGadgets::childrenBounds = ZVFRect{0, 5, 80, 40};
-  qmtools::FormSpec spec = plainForm();
-  spec.header.heightIndex = 0xFFFF;
-  putForm(1, spec);
+  qmtools::FormFields fields = plainForm();
+  fields.header.heightIndex = 0xFFFF;
+  putForm(1, fields);
   start();
   RecordingForm* f = open(1, "A");
   // The gadget area is sized to the width with a height that follows them.
@@ -117,7 +117,7 @@ TEST_F(FormCoreTest, FitsTheGadgets) {
 
 TEST_F(FormCoreTest, FullScreenGeometry) {
   putForm(1, fullScreenForm());
-  qmtools::FormSpec untitled = fullScreenForm();
+  qmtools::FormFields untitled = fullScreenForm();
   untitled.header.titleString = 0xFFFF;
   putForm(2, untitled);
   start();
@@ -145,13 +145,13 @@ TEST_F(FormCoreTest, FullScreenGeometry) {
 
 TEST_F(FormCoreTest, FullScreenButtons) {
   putForm(1, fullScreenForm());
-  qmtools::FormSpec disabled = fullScreenForm();
-  qmtools::FrameRecordSpec r;
+  qmtools::FormFields disabled = fullScreenForm();
+  qmtools::FrameRecordFields r;
   r.titleBarImage = 220;
   r.buttonB = {0, 502, 901, kFont, 255, {230, 231, 232}, {0xFFFF, 0xFFFF, 0xFFFF}};
   disabled.block = qmtools::writeFrameRecord(r);
   putForm(2, disabled);
-  qmtools::FormSpec untitled = fullScreenForm();
+  qmtools::FormFields untitled = fullScreenForm();
   untitled.header.titleString = 0xFFFF;
   putForm(3, untitled);
   start();
@@ -217,8 +217,8 @@ TEST_F(FormCoreTest, ReleasingOutsideRedrawsTheTitleBar) {
 
 TEST_F(FormCoreTest, FullScreenDrawing) {
   putForm(1, fullScreenForm());
-  qmtools::FormSpec missing = fullScreenForm();
-  qmtools::FrameRecordSpec r;
+  qmtools::FormFields missing = fullScreenForm();
+  qmtools::FrameRecordFields r;
   r.titleBarImage = 299;  // not loaded: measures 0
   r.backgroundImage = 298;
   r.buttonA = {1, 501, 0xFFFF, kFont, 255, {297, 296, 295}, {294, 293, 292}};
@@ -258,10 +258,10 @@ namespace formtest {
 namespace {
 
 TEST_F(FormCoreTest, AMissingTitleStringIsNoTitle) {
-  qmtools::FormSpec spec = plainForm();
-  spec.header.titleString = 999;
-  spec.header.titleFont = kFont;
-  putForm(1, spec);
+  qmtools::FormFields fields = plainForm();
+  fields.header.titleString = 999;
+  fields.header.titleFont = kFont;
+  putForm(1, fields);
   start();
   RecordingForm* f = open(1, "A");
   EXPECT_FALSE(f->hasTitle());

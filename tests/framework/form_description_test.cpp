@@ -62,30 +62,30 @@ TEST(FormDescription, Layout) {
   EXPECT_EQ(d.gadgetCount, 1);
   EXPECT_EQ(d.gadgetBytes, 22u);
   // The writer of the tools makes the same bytes.
-  qmtools::FormSpec spec;
-  spec.header.frameImages = {200, 201, 202, 203, 204, 205, 206, 207};
-  spec.header.frameAlpha = 0xF0;
-  spec.header.titleBarImages = {210, 211, 212};
-  spec.header.titleBarAlpha = 0xE0;
-  spec.header.titleFont = 100;
-  spec.header.titleAlpha = 0xD0;
-  spec.header.titleString = 900;
-  spec.header.backgroundAlpha = 0xC0;
-  spec.header.background = {0xFF, 0x80, 0x00};
-  spec.header.gadgetAlpha = 0xB0;
-  spec.header.gadgetColour = {0x00, 0x40, 0xFF};
-  spec.header.widthIndex = 100;
-  spec.header.heightIndex = 0xFFFF;
-  spec.header.menuId = 50;
-  spec.header.flags = 1;
-  spec.block = {'x', 'y', 'z'};
-  spec.layoutIndex = 4;
-  spec.selectedGadget = 7;
-  qmtools::GadgetRecordSpec g;
+  qmtools::FormFields fields;
+  fields.header.frameImages = {200, 201, 202, 203, 204, 205, 206, 207};
+  fields.header.frameAlpha = 0xF0;
+  fields.header.titleBarImages = {210, 211, 212};
+  fields.header.titleBarAlpha = 0xE0;
+  fields.header.titleFont = 100;
+  fields.header.titleAlpha = 0xD0;
+  fields.header.titleString = 900;
+  fields.header.backgroundAlpha = 0xC0;
+  fields.header.background = {0xFF, 0x80, 0x00};
+  fields.header.gadgetAlpha = 0xB0;
+  fields.header.gadgetColour = {0x00, 0x40, 0xFF};
+  fields.header.widthIndex = 100;
+  fields.header.heightIndex = 0xFFFF;
+  fields.header.menuId = 50;
+  fields.header.flags = 1;
+  fields.block = {'x', 'y', 'z'};
+  fields.layoutIndex = 4;
+  fields.selectedGadget = 7;
+  qmtools::GadgetRecordFields g;
   g.id = 7;
   g.type = 3;
-  spec.gadgets.push_back(g);
-  EXPECT_EQ(qmtools::writeForm(spec), kDescription);
+  fields.gadgets.push_back(g);
+  EXPECT_EQ(qmtools::writeForm(fields), kDescription);
 }
 
 class FormDescriptionTest : public FormTest {};
@@ -100,7 +100,7 @@ TEST_F(FormDescriptionTest, MalformedDescriptionsFailCleanly) {
     b.insert(b.end(), bytes);
     return b;
   };
-  qmtools::FormSpec full = fullScreenForm();
+  qmtools::FormFields full = fullScreenForm();
   // Frame record length 44: one byte short of the record.
   Bytes fullShort = append(qmtools::writeFormHeader(full.header), {0, 44});
   fullShort.insert(fullShort.end(), 44, 0);
@@ -151,20 +151,20 @@ TEST_F(FormDescriptionTest, MalformedDescriptionsFailCleanly) {
 
 TEST_F(FormDescriptionTest, TheBlockIsSharedByTheCoreAndTheForm) {
   CZVFGadgetHandler::setFactory(RecordingGadgets::make);
-  qmtools::FormSpec full = fullScreenForm();
+  qmtools::FormFields full = fullScreenForm();
   for (int i = 0; i < 15; ++i) full.block.push_back(static_cast<uint8_t>(0xA0 + i));
   ASSERT_EQ(full.block.size(), 60u);
   putForm(1, full);
-  qmtools::FormSpec standard = plainForm();
+  qmtools::FormFields standard = plainForm();
   standard.header.flags = 1;
   standard.block = {1, 2, 3, 4, 5};
   putForm(2, standard);
   // Any width index goes with the full-screen core, which takes the screen.
-  qmtools::FormSpec wide = fullScreenForm();
+  qmtools::FormFields wide = fullScreenForm();
   wide.header.widthIndex = 500;
   wide.header.heightIndex = 0x8000;
   putForm(3, wide);
-  qmtools::FormSpec gadgets = plainForm();
+  qmtools::FormFields gadgets = plainForm();
   gadgets.layoutIndex = 4;
   gadgets.gadgets.resize(2);
   gadgets.gadgets[1].body = {9, 9, 9};

@@ -17,9 +17,9 @@ class FormHandlerTest : public FormTest {
   void SetUp() override {
     FormTest::SetUp();
     for (uint16_t id : {1, 2, 3, 4}) putForm(id, plainForm());
-    qmtools::FormSpec full = fullScreenForm();
+    qmtools::FormFields full = fullScreenForm();
     putForm(10, full);
-    qmtools::FormSpec clear = plainForm();
+    qmtools::FormFields clear = plainForm();
     clear.header.backgroundAlpha = 128;
     putForm(11, clear);
     start();

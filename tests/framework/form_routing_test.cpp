@@ -20,10 +20,10 @@ class FormRoutingTest : public FormTest {
   void SetUp() override {
     FormTest::SetUp();
     putForm(kPlain, plainForm());
-    qmtools::FormSpec menu = plainForm();
+    qmtools::FormFields menu = plainForm();
     menu.header.menuId = 50;
     putForm(kWithMenu, menu);
-    qmtools::FormSpec titled = plainForm();
+    qmtools::FormFields titled = plainForm();
     titled.header.titleString = 900;
     titled.header.titleFont = kFont;
     putForm(kTitled, titled);

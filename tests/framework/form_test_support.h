@@ -441,19 +441,19 @@ class FormTest : public ::testing::Test {
   }
 
   // A plain standard form: client 100 x 60 from the layout table, no frame.
-  static qmtools::FormSpec plainForm() {
-    qmtools::FormSpec f;
+  static qmtools::FormFields plainForm() {
+    qmtools::FormFields f;
     f.header.widthIndex = 100;
     f.header.heightIndex = 60;
     return f;
   }
   // A full-screen form with a title and the frame record's two buttons.
-  static qmtools::FormSpec fullScreenForm() {
-    qmtools::FormSpec f;
+  static qmtools::FormFields fullScreenForm() {
+    qmtools::FormFields f;
     f.header.flags = 0x0007;
     f.header.titleString = 900;
     f.header.titleFont = kFont;
-    qmtools::FrameRecordSpec r;
+    qmtools::FrameRecordFields r;
     r.titleBarImage = 220;
     r.buttonA = {1, 501, 0xFFFF, kFont, 255, {230, 231, 232}, {233, 234, 235}};
     r.buttonB = {1, 502, 901, kFont, 255, {230, 231, 232}, {0xFFFF, 0xFFFF, 0xFFFF}};
@@ -461,7 +461,7 @@ class FormTest : public ::testing::Test {
     f.layoutIndex = 4;
     return f;
   }
-  void putForm(uint16_t id, const qmtools::FormSpec& spec) { store->put(kFrm, id, qmtools::writeForm(spec)); }
+  void putForm(uint16_t id, const qmtools::FormFields& fields) { store->put(kFrm, id, qmtools::writeForm(fields)); }
   void putRaw(uint16_t id, std::vector<uint8_t> bytes) { store->put(kFrm, id, std::move(bytes)); }
 
   CZVFFormHandler& handler() { return *app->ui()->formHandler(); }

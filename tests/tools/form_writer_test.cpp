@@ -8,7 +8,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 TEST(FormWriter, FrameRecord) {
-  qmtools::FrameRecordSpec r;
+  qmtools::FrameRecordFields r;
   r.titleBarImage = 0x0102;
   r.titleBarAlpha = 0x80;
   r.backgroundImage = 0xFFFF;
@@ -30,7 +30,7 @@ TEST(FormWriter, FrameRecord) {
 }
 
 TEST(FormWriter, GadgetRecordHeader) {
-  qmtools::GadgetRecordSpec g;
+  qmtools::GadgetRecordFields g;
   g.id = 0x0201;
   g.type = 1;
   g.horizontalFlags = 0x81;

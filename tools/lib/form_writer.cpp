@@ -6,7 +6,7 @@ namespace qmtools {
 
 namespace {
 
-void writeButton(ByteWriter& w, const FrameButtonSpec& b) {
+void writeButton(ByteWriter& w, const FrameButtonFields& b) {
   w.u8(b.enabled).u16(b.command).u16(b.text).u16(b.font).u8(b.alpha);
   for (uint16_t image : b.images) w.u16(image);
   for (uint16_t image : b.pressedImages) w.u16(image);
@@ -14,7 +14,7 @@ void writeButton(ByteWriter& w, const FrameButtonSpec& b) {
 
 }  // namespace
 
-std::vector<uint8_t> writeFormHeader(const FormHeaderSpec& h) {
+std::vector<uint8_t> writeFormHeader(const FormHeaderFields& h) {
   ByteWriter w;
   for (uint16_t image : h.frameImages) w.u16(image);
   w.u8(h.frameAlpha);
@@ -26,7 +26,7 @@ std::vector<uint8_t> writeFormHeader(const FormHeaderSpec& h) {
   return w.take();
 }
 
-std::vector<uint8_t> writeFrameRecord(const FrameRecordSpec& r) {
+std::vector<uint8_t> writeFrameRecord(const FrameRecordFields& r) {
   ByteWriter w;
   w.u16(r.titleBarImage).u8(r.titleBarAlpha).u16(r.backgroundImage);
   writeButton(w, r.buttonA);
@@ -34,7 +34,7 @@ std::vector<uint8_t> writeFrameRecord(const FrameRecordSpec& r) {
   return w.take();
 }
 
-std::vector<uint8_t> writeGadgetRecord(const GadgetRecordSpec& g) {
+std::vector<uint8_t> writeGadgetRecord(const GadgetRecordFields& g) {
   ByteWriter w;
   w.u16(g.id).u8(g.type).u8(g.horizontalFlags).u16(g.horizontalAnchor).u16(g.x);
   w.u8(g.verticalFlags).u16(g.verticalAnchor).u16(g.y).u8(g.alignment);
@@ -43,14 +43,14 @@ std::vector<uint8_t> writeGadgetRecord(const GadgetRecordSpec& g) {
   return w.take();
 }
 
-std::vector<uint8_t> writeForm(const FormSpec& form) {
+std::vector<uint8_t> writeForm(const FormFields& form) {
   ByteWriter w;
   w.bytes(writeFormHeader(form.header));
   if (form.header.flags & 1) {
     w.u16(static_cast<uint16_t>(form.block.size())).bytes(form.block);
   }
   w.u16(form.layoutIndex).u16(form.selectedGadget).u16(static_cast<uint16_t>(form.gadgets.size()));
-  for (const GadgetRecordSpec& g : form.gadgets) w.bytes(writeGadgetRecord(g));
+  for (const GadgetRecordFields& g : form.gadgets) w.bytes(writeGadgetRecord(g));
   return w.take();
 }
 

@@ -22,7 +22,7 @@
 
 namespace qmtools {
 
-struct FormHeaderSpec {
+struct FormHeaderFields {
   std::array<uint16_t, 8> frameImages{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
   uint8_t frameAlpha = 255;
   std::array<uint16_t, 3> titleBarImages{0xFFFF, 0xFFFF, 0xFFFF};
@@ -41,7 +41,7 @@ struct FormHeaderSpec {
 };
 
 // One push button of the full-screen core's title bar.
-struct FrameButtonSpec {
+struct FrameButtonFields {
   uint8_t enabled = 0;
   uint16_t command = 0;
   uint16_t text = 0xFFFF;
@@ -55,17 +55,17 @@ struct FrameButtonSpec {
 // alpha, 3 u16 background image, then button A at 5 and button B at 25, each
 // u8 enabled, u16 command, u16 text, u16 font, u8 alpha, u16[3] images,
 // u16[3] pressed images.
-struct FrameRecordSpec {
+struct FrameRecordFields {
   uint16_t titleBarImage = 0xFFFF;
   uint8_t titleBarAlpha = 255;
   uint16_t backgroundImage = 0xFFFF;
-  FrameButtonSpec buttonA;
-  FrameButtonSpec buttonB;
+  FrameButtonFields buttonA;
+  FrameButtonFields buttonB;
 };
 
 // The 22-byte header that begins every gadget record; the type's own fields
 // follow it (`body`).
-struct GadgetRecordSpec {
+struct GadgetRecordFields {
   uint16_t id = 0;
   uint8_t type = 0;
   uint8_t horizontalFlags = 0;
@@ -79,19 +79,19 @@ struct GadgetRecordSpec {
   std::vector<uint8_t> body;
 };
 
-struct FormSpec {
-  FormHeaderSpec header;
+struct FormFields {
+  FormHeaderFields header;
   // Written (with its u16 length) when header.flags has bit 0.
   std::vector<uint8_t> block;
   uint16_t layoutIndex = 0xFFFF;
   uint16_t selectedGadget = 0xFFFF;
-  std::vector<GadgetRecordSpec> gadgets;
+  std::vector<GadgetRecordFields> gadgets;
 };
 
-std::vector<uint8_t> writeFormHeader(const FormHeaderSpec& header);
-std::vector<uint8_t> writeFrameRecord(const FrameRecordSpec& record);
-std::vector<uint8_t> writeGadgetRecord(const GadgetRecordSpec& gadget);
+std::vector<uint8_t> writeFormHeader(const FormHeaderFields& header);
+std::vector<uint8_t> writeFrameRecord(const FrameRecordFields& record);
+std::vector<uint8_t> writeGadgetRecord(const GadgetRecordFields& gadget);
 // The whole kFRM resource.
-std::vector<uint8_t> writeForm(const FormSpec& form);
+std::vector<uint8_t> writeForm(const FormFields& form);
 
 }  // namespace qmtools
