@@ -54,50 +54,51 @@ size_t wideLength(const char16_t* text) {
   return n;
 }
 
+char32_t decodeUtf8(const unsigned char* bytes, size_t available, size_t* used, bool* valid) {
+  *valid = false;
+  *used = available > 0 ? 1 : 0;
+  if (available == 0) return kReplacement;
+  const unsigned char lead = bytes[0];
+  if (lead < 0x80) {
+    *valid = true;
+    return lead;
+  }
+  size_t extra;
+  char32_t cp;
+  char32_t minimum;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1, cp = lead & 0x1F, minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, cp = lead & 0x0F, minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, cp = lead & 0x07, minimum = 0x10000;
+  } else {
+    return kReplacement;
+  }
+  size_t k = 0;
+  while (k < extra && 1 + k < available && (bytes[1 + k] & 0xC0) == 0x80) {
+    cp = (cp << 6) | (bytes[1 + k] & 0x3F);
+    ++k;
+  }
+  *used = 1 + k;
+  if (k != extra || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    return kReplacement;
+  }
+  *valid = true;
+  return cp;
+}
+
 std::u16string utf8ToWide(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
   size_t i = 0;
-  const size_t n = utf8.size();
-  while (i < n) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c == 0) break;
-    if (c < 0x80) {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    int extra;
-    char32_t cp;
-    char32_t minimum;
-    if ((c & 0xE0) == 0xC0) {
-      extra = 1, cp = c & 0x1F, minimum = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2, cp = c & 0x0F, minimum = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3, cp = c & 0x07, minimum = 0x10000;
-    } else {
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    size_t j = i + 1;
-    bool ok = true;
-    for (int k = 0; k < extra; ++k, ++j) {
-      if (j >= n || (static_cast<unsigned char>(utf8[j]) & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[j]) & 0x3F);
-    }
-    if (!ok || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      // Resynchronise on the first byte that does not continue the sequence.
-      out.push_back(kReplacement);
-      i = ok ? j : std::max(j, i + 1);
-      continue;
-    }
-    appendCodePoint(out, cp);
-    i = j;
+  while (i < utf8.size() && bytes[i] != 0) {
+    size_t used = 0;
+    bool valid = false;
+    const char32_t cp = decodeUtf8(bytes + i, utf8.size() - i, &used, &valid);
+    appendCodePoint(out, valid ? cp : kReplacement);
+    i += used;
   }
   return out;
 }

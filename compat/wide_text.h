@@ -15,6 +15,12 @@ namespace compat {
 // Length of a zero-terminated UTF-16 string.
 size_t wideLength(const char16_t* text);
 
+// Decodes one UTF-8 sequence from at most `available` bytes. *used is the
+// bytes it takes (at least 1 when available > 0): a sequence cut short takes
+// its lead byte and the continuation bytes present. *valid is false for an
+// invalid, overlong, surrogate or cut sequence, whose result is U+FFFD.
+char32_t decodeUtf8(const unsigned char* bytes, size_t available, size_t* used, bool* valid);
+
 // UTF-8 to UTF-16. Four-byte sequences become surrogate pairs; invalid or
 // truncated sequences become U+FFFD. Decoding stops at a zero byte.
 std::u16string utf8ToWide(std::string_view utf8);

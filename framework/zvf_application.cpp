@@ -7,10 +7,12 @@
 #include "framework/zvf_audio_manager.h"
 #include "framework/zvf_graphics.h"
 #include "framework/zvf_resource_manager.h"
+#include "framework/zvf_ui.h"
 #include "platform/zv_app_bridge.h"
 #include "platform/zv_graphics.h"
 #include "platform/zv_graphics_set.h"
 #include "platform/zv_pending_services.h"
+#include "platform/zv_screen.h"
 #include "platform/zv_shell.h"
 
 const int16_t* ZVFCurrentLayout = nullptr;
@@ -188,8 +190,17 @@ int32_t CZVFApplication::initialise() {
   }
 
   // FIXME: the load screen acquires its images here, then the frame metrics
-  // and the UI root with its form handler are created; a load-screen step
-  // follows each.
+  // are created; a load-screen step follows each.
+
+  m_pUI = new (std::nothrow) CZVFUI(this);
+  if (!m_pUI) {
+    reportError(kSource, __LINE__, kZVNoMemory);
+    return kZVNoMemory;
+  }
+  status = m_pUI->startUp();
+  if (status < 0) return status;
+  loadScreenStep();
+
   loadScreenStep();
   m_initialised = 1;
   return 0;
@@ -202,8 +213,14 @@ int32_t CZVFApplication::terminate() {
     m_pAudio = nullptr;
     loadScreenStep();
   }
-  // FIXME: the UI root and the metrics are stopped and deleted here, then the
-  // load screen releases its images; a load-screen step follows each.
+  if (m_pUI) {
+    // Deleting the UI root removes every form.
+    delete m_pUI;
+    m_pUI = nullptr;
+    loadScreenStep();
+  }
+  // FIXME: the metrics are deleted here, then the load screen releases its
+  // images; a load-screen step follows each.
   if (m_pGraphics) {
     m_pGraphics->shutdown();
     delete m_pGraphics;
@@ -225,8 +242,9 @@ int32_t CZVFApplication::terminate() {
 bool CZVFApplication::hasForms() const { return m_pUI != nullptr; }
 
 void CZVFApplication::drawForms() {
-  // FIXME: CZVFUI::draw: every form's pre-draw query (markOpaque) from the
-  // top of the stack down, then each form's drawing from the bottom up.
+  // Every form's pre-draw query from the top of the stack down, then each
+  // form's drawing from the bottom up.
+  if (m_pUI) m_pUI->draw();
 }
 
 void CZVFApplication::renderFrame() {
@@ -261,33 +279,40 @@ int32_t CZVFApplication::handleSystemEvent(const ZVSystemEvent* event) {
       break;
     case WM_SIZE:
       m_screenChanged = 1;
-      // FIXME: a turned screen (new size, new orientation, full screen on)
-      // requests a restart once the graphics wrapper knows the screen.
+      if (m_pGraphics) {
+        // A screen that turned is rebuilt for its new mode.
+        const int w = static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(event->lParam)));
+        const int h = static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(event->lParam)));
+        const int recorded = ZVGetScreenState().restoreOrientation;
+        const int orientation = ZVGetDisplayOrientation();
+        if (w != 0 && h != 0 && w != m_pGraphics->getScreenWidth() &&
+            h != m_pGraphics->getScreenHeight() && orientation != (recorded ? recorded : 1) &&
+            !ZVIsRequestedOrientation() && ZVIsFullScreen()) {
+          m_restartRequested = 1;
+        }
+      }
       break;
     default:
       break;
   }
-  // FIXME: every message then goes to the UI root.
-  return kZVFNotHandled;
+  return m_pUI ? m_pUI->handleSystemEvent(event) : kZVFNotHandled;
 }
 
-int32_t CZVFApplication::handlePen(int32_t, int16_t, int16_t, uint32_t) {
+int32_t CZVFApplication::handlePen(int32_t phase, int16_t x, int16_t y, uint32_t flags) {
   if (m_pLoadScreen) return kZVFHandled;
-  // FIXME: the minimise button first, then the UI root.
-  return kZVFNotHandled;
+  // FIXME: the minimise button has the first chance here.
+  return m_pUI ? m_pUI->handlePen(phase, x, y, flags) : kZVFNotHandled;
 }
 
-int32_t CZVFApplication::handleKey(uint32_t key, uint32_t) {
+int32_t CZVFApplication::handleKey(uint32_t key, uint32_t flags) {
   if (m_pLoadScreen) return kZVFHandled;
-  (void)isNavigationKey(key);
-  // FIXME: keys go to the UI root with their navigation flag.
-  return kZVFNotHandled;
+  return m_pUI ? m_pUI->handleKey(key, flags, isNavigationKey(key) ? 1 : 0) : kZVFNotHandled;
 }
 
 int32_t CZVFApplication::activate(int32_t active) {
   if (!active) enableAudio(0);
   if (m_pLoadScreen) return kZVFHandled;
-  // FIXME: every form hears of it through the UI root.
+  if (m_pUI) m_pUI->activate(active);
   if (active) {
     ZVApplySoundProfile();
     if (m_pAudio) {
@@ -325,7 +350,7 @@ int32_t CZVFApplication::step() {
   if (m_pAudio) m_pAudio->update();
   const int32_t r = onFrame();
   if (r < 0 || r == 1) return r;
-  // FIXME: the UI root ticks the forms.
+  if (m_pUI) m_pUI->tick();
   return 1;
 }
 

@@ -1,5 +1,8 @@
 #include "framework/zvf_dict.h"
 
+#include "platform/zv_language.h"
+#include "platform/zv_system.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -64,12 +67,12 @@ CZVFDict::~CZVFDict() { unload(); }
 uint32_t CZVFDict::random(uint32_t n) {
   if (n == 0) return 0;
   if (random_) return random_(n) % n;
-  return static_cast<uint32_t>(std::rand()) % n;
+  return ZVRandom(n);
 }
 
 int CZVFDict::setLanguageFromPrefs(int, bool keepSources) {
   keepSources_ = keepSources;
-  setLanguage(languageSetting_ ? languageSetting_() : kZVFDictLanguageEnglish);
+  setLanguage(languageSetting_ ? languageSetting_() : ZVGetLanguage());
   return kZVOk;
 }
 
@@ -141,7 +144,8 @@ bool CZVFDict::loadSources() {
     source->setTag(tag_);
     return true;
   }
-  std::unique_ptr<CZVFDictResourceHandle> handle = resourceHandles_ ? resourceHandles_() : nullptr;
+  std::unique_ptr<CZVFDictResourceHandle> handle =
+      resourceHandles_ ? resourceHandles_() : ZVFNewDictResourceHandle();
   if (!handle) return false;
   auto* source = new (std::nothrow) CZVFDictSourceResource(this, std::move(handle));
   if (!source) return false;

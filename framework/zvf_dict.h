@@ -50,12 +50,12 @@ class CZVFDict : public CZVFObject {
   // Does what unload does.
   ~CZVFDict() override;
 
-  // FIXME: until the platform's random numbers and language setting are on
-  // this branch, the defaults are the C library generator modulo n (which the
-  // shell seeds at start) and US English.
+  // By default words are drawn with ZVRandom and the language comes from the
+  // interface language setting; tests give their own.
   void setRandomSource(RandomSource random) { random_ = std::move(random); }
   void setLanguageSetting(LanguageSetting setting) { languageSetting_ = std::move(setting); }
-  // Without a factory no resource source is made.
+  // By default the resource source reads through the framework's resource
+  // handle; tests give their own.
   void setResourceHandleFactory(ResourceHandleFactory factory) { resourceHandles_ = std::move(factory); }
 
   // Stores keepSources, then sets the language of the platform's setting. 0.

@@ -1,13 +1,10 @@
 // CZVFDictResourceHandle: what the dictionary's resource source needs of the
 // framework's resource handle. It keeps at most one resource open: opening
 // another, closing or destroying it gives back the one it held.
-//
-// FIXME: the framework's resource manager is not built yet; the application
-// will hand the dictionary a factory of adapters over CZVFResourceHandle
-// (open with fallback allowed, so remapping applies).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class CZVFDictResourceHandle {
  public:
@@ -20,3 +17,7 @@ class CZVFDictResourceHandle {
   virtual const uint8_t* open(uint32_t type, uint16_t id, uint32_t* outSize) = 0;
   virtual void close() = 0;
 };
+
+// The dictionary's default handle: the framework's resource handle, opened
+// with fallback allowed so that remapping applies.
+std::unique_ptr<CZVFDictResourceHandle> ZVFNewDictResourceHandle();

@@ -55,6 +55,8 @@ void CZVFFontManager::clearGlyphCache() {
 }
 
 int32_t CZVFFontManager::attachFont(const char16_t* glyphs) {
+  // Also empties the glyph cache: cached glyphs of the same font id may
+  // belong to the string that was attached before.
   detachFont();
   auto* app = static_cast<CZVFApplication*>(findOwner(kZVFKindApplication));
   CZVFGraphics* graphics = app ? app->graphics() : nullptr;
@@ -84,8 +86,6 @@ int32_t CZVFFontManager::attachFont(const char16_t* glyphs) {
       m_hasOthers = 1;
     }
   }
-  // Cached glyphs of the same font id may belong to another string.
-  clearGlyphCache();
   return 0;
 }
 
@@ -94,6 +94,7 @@ int32_t CZVFFontManager::detachFont() {
   m_glyphCount = 0;
   m_upperRun = m_lowerRun = m_digitRun = m_otherRun = 0;
   m_hasUpper = m_hasLower = m_hasDigits = m_hasOthers = 0;
+  clearGlyphCache();
   return 0;
 }
 

@@ -12,7 +12,7 @@
 #include "platform/zv_graphics.h"
 #include "platform/zv_graphics_pipe.h"
 #include "platform/zv_graphics_set.h"
-#include "platform/zv_pending_services.h"
+#include "platform/zv_message_box.h"
 #include "platform/zv_plane.h"
 #include "platform/zv_screen.h"
 
@@ -46,7 +46,7 @@ int32_t CZVFGraphics::setupScreen(int32_t modeCount, const ScreenModeInfo* modes
   const int chosen = ZVSelectGraphicsSet(modes ? modeCount : 0, modes, &code, &index,
                                          &firstSupported, &firstAvailable);
   if (chosen < 0 || index < 0 || index >= modeCount) {
-    ZVMessageBox(kNoModeAlert);
+    ZVShowAlert(kNoModeAlert);
     return kZVQuit;
   }
   const ScreenModeInfo& row = modes[index];

@@ -29,6 +29,12 @@ int CZVFRsrcDatabase::open(std::u16string_view name, uint32_t creator, uint32_t 
 
 int CZVFRsrcDatabase::close() { return database_ ? database_->close() : -1; }
 
+int CZVFRsrcDatabase::openReplacing(std::u16string_view name, uint32_t creator, uint32_t type) {
+  return database_ ? database_->openReplacing(name, creator, type) : -1;
+}
+
+int CZVFRsrcDatabase::discard() { return database_ ? database_->discard() : -1; }
+
 int CZVFRsrcDatabase::save() { return database_ ? database_->save() : -1; }
 
 int CZVFRsrcDatabase::deleteDatabase() { return database_ ? database_->deleteFile() : -1; }

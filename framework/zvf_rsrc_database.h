@@ -29,6 +29,11 @@ class CZVFRsrcDatabase : public CZVFDatabase {
   // Note the order of the flags (the platform's open takes lazy first).
   int open(std::u16string_view name, uint32_t creator, uint32_t type, bool anyName, bool lazy);
   int close();
+  // An empty database in memory that replaces the file of that name in one
+  // atomic write when it is saved or closed; discard drops it and leaves the
+  // file as it was (CZVResourceDatabaseWin32::openReplacing).
+  int openReplacing(std::u16string_view name, uint32_t creator, uint32_t type);
+  int discard();
   int save();
   int deleteDatabase();
   int addResource(uint32_t type, uint16_t id, uint32_t size, const void* data);

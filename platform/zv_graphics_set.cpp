@@ -3,18 +3,27 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "audio/tz_audio_device.h"
 #include "compat/gdi.h"
 #include "compat/gdi_window.h"
 #include "platform/zv_graphics.h"
 #include "platform/zv_graphics_content.h"
 #include "platform/zv_screen.h"
+#include "platform/zv_sound.h"
+#include "platform/zv_system.h"
 
 namespace {
 
 constexpr int kUnset = 99;
-int32_t gDeviceId = 0;
-bool gDeviceKind = false;
 uint16_t gGraphicsMode = 0xFFFF;
+
+// The device-kind flag: the audio device answers its capability query with 4 or 1.
+bool audioDeviceKind() {
+  TzAudioDevice* device = ZVGetAudioDevice();
+  if (!device) return false;
+  const int32_t capability = device->querySoundCapability();
+  return capability == 4 || capability == 1;
+}
 
 }  // namespace
 
@@ -77,8 +86,8 @@ int ZVSelectGraphicsSet(int count, const ScreenModeInfo* rows, uint16_t* code, i
     env.screenWidth = ZVGetDisplayWidth();
     env.screenHeight = ZVGetDisplayHeight();
   }
-  env.deviceKind = gDeviceKind;
-  env.deviceId = gDeviceId;
+  env.deviceKind = audioDeviceKind();
+  env.deviceId = static_cast<int32_t>(ZVGetDeviceID());
   env.canRotate = ZVCanRotateDisplay();
   env.displayDepth = GetDeviceCaps(nullptr, BITSPIXEL);
   if (ZVGraphicsContent* content = ZVGetGraphicsContent()) {
@@ -98,8 +107,3 @@ int ZVSetGraphicsMode(uint16_t code) {
 uint16_t ZVGetGraphicsMode() { return gGraphicsMode; }
 
 void ZVResetGraphicsMode() { gGraphicsMode = 0xFFFF; }
-
-void ZVSetGraphicsDeviceIdentity(int32_t deviceId, bool deviceKind) {
-  gDeviceId = deviceId;
-  gDeviceKind = deviceKind;
-}

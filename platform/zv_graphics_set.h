@@ -36,7 +36,7 @@ int ZVSelectGraphicsSetIn(const ZVGraphicsSetEnvironment& environment, int count
                           const ScreenModeInfo* rows, uint16_t* code, int* index,
                           int* firstSupported, int* firstAvailable);
 // The same for this screen: the main window's client size, the installed
-// content's modes, and the device identity the configuration names.
+// content's modes, the device id and the audio device's kind.
 int ZVSelectGraphicsSet(int count, const ScreenModeInfo* rows, uint16_t* code, int* index,
                         int* firstSupported, int* firstAvailable);
 
@@ -47,6 +47,3 @@ int ZVSetGraphicsMode(uint16_t code);
 uint16_t ZVGetGraphicsMode();
 // Back to no mode (0xFFFF), at the start of the graphics layer.
 void ZVResetGraphicsMode();
-// The device identity the choice uses (the system services and the audio
-// device provide them); both 0 / false until set.
-void ZVSetGraphicsDeviceIdentity(int32_t deviceId, bool deviceKind);

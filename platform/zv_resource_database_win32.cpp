@@ -54,16 +54,12 @@ int CZVResourceDatabaseWin32::create(std::u16string_view name, uint32_t creator,
   return compat::writeFileAtomic(path, image.data(), image.size()) == 0 ? 0 : -1;
 }
 
-int CZVResourceDatabaseWin32::open(std::u16string_view name, uint32_t creator, uint32_t type, bool lazy,
-                                   bool anyName) {
-  if (open_) return -12;
-  lazy_ = lazy;
-  header_ = ZVDatabaseHeader();
-  compat::ReadOnlyFile file;
-  std::string found;
-  for (uint16_t folder = 0; folder < kZVSearchFolderCount && found.empty(); ++folder) {
+bool CZVResourceDatabaseWin32::findFile(std::u16string_view name, uint32_t creator, uint32_t type,
+                                        bool anyName, std::string* outPath, ZVDatabaseHeader* outHeader) {
+  for (uint16_t folder = 0; folder < kZVSearchFolderCount; ++folder) {
     std::string path;
     if (!ZVBuildDatabasePath(&path, name, true, folder, false)) continue;
+    compat::ReadOnlyFile file;
     if (!file.open(path) || file.size() < ZVDatabaseFile::kHeaderSize) continue;
     uint8_t bytes[ZVDatabaseFile::kHeaderSize];
     if (!file.readAt(0, bytes, sizeof bytes)) continue;
@@ -71,10 +67,52 @@ int CZVResourceDatabaseWin32::open(std::u16string_view name, uint32_t creator, u
     ZVDatabaseFile::decodeHeader(bytes, &header);
     if (header.creator != creator || header.type != type) continue;
     if (!anyName && !ZVDatabaseFile::namesEqualIgnoringCase(header.name, name)) continue;
-    header_ = header;
-    found = path;
+    *outHeader = header;
+    *outPath = path;
+    return true;
   }
-  if (found.empty()) {
+  return false;
+}
+
+int CZVResourceDatabaseWin32::openReplacing(std::u16string_view name, uint32_t creator, uint32_t type) {
+  if (open_) return -12;
+  ZVDatabaseHeader header;
+  if (!ZVDatabaseFile::encodeName(name, header.rawName)) return -1;
+  header.name = name;
+  header.attributes = ZVDatabaseFile::kResourceAttributes;
+  header.version = 1;
+  header.type = type;
+  header.creator = creator;
+  std::string path;
+  ZVDatabaseHeader old;
+  if (!findFile(name, creator, type, false, &path, &old) &&
+      !ZVBuildDatabasePath(&path, name, true, 0, true) && !ZVBuildDatabasePath(&path, name, true, 12, true)) {
+    return -1;
+  }
+  freeEverything();
+  header_ = header;
+  path_ = path;
+  lazy_ = false;
+  open_ = true;
+  return 0;
+}
+
+int CZVResourceDatabaseWin32::discard() {
+  if (!open_) return -1;
+  freeEverything();
+  open_ = false;
+  return 0;
+}
+
+int CZVResourceDatabaseWin32::open(std::u16string_view name, uint32_t creator, uint32_t type, bool lazy,
+                                   bool anyName) {
+  if (open_) return -12;
+  lazy_ = lazy;
+  header_ = ZVDatabaseHeader();
+  std::string found;
+  compat::ReadOnlyFile file;
+  if (!findFile(name, creator, type, anyName, &found, &header_) || !file.open(found)) {
+    header_ = ZVDatabaseHeader();
     freeEverything();
     return -12;
   }

@@ -22,6 +22,15 @@ class CZVResourceDatabaseWin32 : public CZVResourceDatabase {
   int save() override;
   int close() override;
   int deleteFile() override;
+  // Opens a new, empty database in memory that will replace the file of that
+  // name, creator and type found by open's search (or, when there is none,
+  // take the place create would give it). Nothing touches the disk until
+  // save or close, which write the whole file in one atomic rename, so a
+  // database rebuilt from scratch never leaves a half-written or lost file.
+  // 0, -12 when already open, -1 when the name cannot be stored.
+  int openReplacing(std::u16string_view name, uint32_t creator, uint32_t type);
+  // Closes without saving: the file on disk stays as it was. 0, -1 when closed.
+  int discard();
   int addResource(uint32_t type, uint16_t id, uint32_t size, const void* data) override;
   int resizeResource(uint32_t type, uint16_t id, uint32_t newSize) override;
   int removeResource(uint32_t type, uint16_t id) override;
@@ -53,6 +62,10 @@ class CZVResourceDatabaseWin32 : public CZVResourceDatabase {
   };
 
   Entry* findEntry(uint32_t type, uint16_t id);
+  // The first file of that name (any name with anyName), creator and type in
+  // the search folders: its path and header, or false.
+  static bool findFile(std::u16string_view name, uint32_t creator, uint32_t type, bool anyName,
+                       std::string* path, ZVDatabaseHeader* header);
   // Reads an entry's bytes from the file (opened here when file is null).
   int loadEntry(Entry* entry, const compat::ReadOnlyFile* file);
   void freeEverything();

@@ -1,6 +1,6 @@
 #include "platform/zv_resource_graphics_content.h"
 
-#include "platform/zv_pending_services.h"
+#include "platform/zv_language.h"
 #include "platform/zv_resource.h"
 #include "platform/zv_resource_manager.h"
 #include "platform/zv_resource_set.h"
@@ -26,7 +26,5 @@ bool ZVResourceGraphicsContent::hasMode(uint16_t mode) {
 
 void ZVResourceGraphicsContent::setMode(uint16_t mode) {
   CZVResourceManager* set = ZVGetResourceManager();
-  // FIXME: the language setting (ZVGetLanguage) comes with the system
-  // services; until then the system's default language stands in.
-  if (set) set->setModeAndLanguage(mode, ZVGetDefaultLanguage());
+  if (set) set->setModeAndLanguage(mode, ZVGetLanguage());
 }

@@ -104,37 +104,14 @@ std::string ZVUtf8Encode(char16_t character) {
 
 char32_t ZVUtf8Decode(const uint8_t* bytes, size_t available, size_t* length) {
   size_t used = 0;
+  bool valid = false;
   char32_t result = 0xFFFD;
-  if (bytes && available > 0) {
-    const uint8_t lead = bytes[0];
-    size_t extra = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    used = 1;
-    if (lead < 0x80) {
-      result = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1, cp = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, cp = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, cp = lead & 0x07, minimum = 0x10000;
-    }
-    if (extra > 0) {
-      size_t k = 0;
-      while (k < extra && 1 + k < available && (bytes[1 + k] & 0xC0) == 0x80) {
-        cp = (cp << 6) | (bytes[1 + k] & 0x3F);
-        ++k;
-      }
-      used = 1 + k;
-      const bool complete = k == extra;
-      // C0 80 is how the character 0 is written.
-      const bool encodedZero = complete && extra == 1 && lead == 0xC0 && cp == 0;
-      if (complete && (cp >= minimum || encodedZero) && cp <= 0x10FFFF &&
-          !(cp >= 0xD800 && cp <= 0xDFFF)) {
-        result = cp;
-      }
-    }
+  if (bytes && available >= 2 && bytes[0] == 0xC0 && bytes[1] == 0x80) {
+    // C0 80 is how the character 0 is written.
+    used = 2;
+    result = 0;
+  } else if (bytes) {
+    result = compat::decodeUtf8(bytes, available, &used, &valid);
   }
   if (length) *length = used;
   return result;

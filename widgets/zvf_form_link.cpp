@@ -10,4 +10,4 @@ int32_t ZVFFormOnFormEvent(CZVFForm* form, const ZVFFormEvent* event) {
 
 bool ZVFFormIsActive(const CZVFForm* form) { return form && form->isActive(); }
 
-int ZVFFormGadgetAreaHeight(const CZVFForm* form) { return form ? form->clientHeight : 0; }
+int ZVFFormGadgetAreaHeight(const CZVFForm* form) { return form ? form->clientRect().height : 0; }

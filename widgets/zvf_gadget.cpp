@@ -212,7 +212,7 @@ bool CZVFGadget::IsGadgetDirty() const {
 void CZVFGadget::SetGadgetFocus(bool on) {
   if (on && m_pHandler) {
     ZVFFormEvent event{};
-    event.kind = kZVFFormEventGadgetFocus;
+    event.kind = kZVFFormGadgetFocus;
     event.value = m_id;
     PostFormEvent(m_pHandler, &event);
   }

@@ -449,6 +449,8 @@ size_t BuildNestedHandler(CZVFGadgetHandler* handler, const uint8_t* record, siz
   bool broken = false;
   const size_t consumed =
       ZVFLoadGadgetList(nested, count, record + kNestedBytes, length - kNestedBytes, inner, &broken);
+  // A handler that fits its children knows its height once they are there.
+  nested->layout();
   return kNestedBytes + consumed;
 }
 

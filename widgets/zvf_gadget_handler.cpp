@@ -26,6 +26,17 @@ CZVFGadgetHandler::CZVFGadgetHandler(CZVFObject* owner) : CZVFGadget(owner) {
 
 CZVFGadgetHandler::~CZVFGadgetHandler() { removeAllGadgets(); }
 
+CZVFGadgetHost* CZVFGadgetHandler::createRoot(CZVFObject* owner) {
+  return new (std::nothrow) CZVFGadgetHandler(owner);
+}
+
+void CZVFGadgetHandler::install() { CZVFGadgetHost::setFactory(createRoot); }
+
+void CZVFGadgetHandler::setOrigin(int16_t x, int16_t y) {
+  m_hAnchor.position = x;
+  m_vAnchor.position = y;
+}
+
 int32_t CZVFGadgetHandler::init(const GadgetInitRecord* record) {
   const int32_t status = CZVFGadget::init(record);
   if (status < 0) return status;
@@ -186,6 +197,12 @@ void CZVFGadgetHandler::getChildrenBounds(ZVFRect* rect) const {
                   static_cast<int16_t>(right - left), static_cast<int16_t>(bottom - top)};
 }
 
+ZVFRect CZVFGadgetHandler::getChildrenBounds() const {
+  ZVFRect r;
+  getChildrenBounds(&r);
+  return r;
+}
+
 void CZVFGadgetHandler::invalidate() const {
   if (!m_pGraphics) return;
   ZVFRect r;
@@ -218,7 +235,7 @@ void CZVFGadgetHandler::setGadgetValue(uint16_t id, uint32_t value) {
   if (CZVFGadget* g = findGadget(id)) g->setValue(value);
 }
 
-uint32_t CZVFGadgetHandler::getGadgetValue(uint16_t id) const {
+uint32_t CZVFGadgetHandler::getGadgetValue(uint16_t id) {
   CZVFGadget* g = findGadget(id);
   return g ? g->getValue() : 0;
 }
@@ -227,7 +244,7 @@ void CZVFGadgetHandler::setGadgetText(uint16_t id, const char16_t* text) {
   if (CZVFGadget* g = findGadget(id)) g->setText(text);
 }
 
-const char16_t* CZVFGadgetHandler::getGadgetText(uint16_t id) const {
+const char16_t* CZVFGadgetHandler::getGadgetText(uint16_t id) {
   CZVFGadget* g = findGadget(id);
   return g ? g->getText() : nullptr;
 }

@@ -13,12 +13,14 @@
 // inner x and y and the scroll offsets.
 //
 // The focus of a whole form lives in its root handler, also for gadgets
-// inside nested handlers. Main thread only.
+// inside nested handlers. A root handler is what its form holds its widgets
+// in (CZVFGadgetHost); install() makes forms create one. Main thread only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/zvf_gadget_host.h"
 #include "widgets/zvf_gadget.h"
 
 // One child of a handler; the handler owns the node and the gadget.
@@ -28,7 +30,7 @@ struct ZVFGadgetNode {
   ZVFGadgetNode* next = nullptr;
 };
 
-class CZVFGadgetHandler : public CZVFGadget {
+class CZVFGadgetHandler : public CZVFGadget, public CZVFGadgetHost {
  public:
   // How deep nested handlers may stand in a gadget list; deeper records end
   // the list.
@@ -42,12 +44,19 @@ class CZVFGadgetHandler : public CZVFGadget {
   // Deletes every child.
   ~CZVFGadgetHandler() override;
 
+  // A new root handler for a form, or null when memory runs out.
+  static CZVFGadgetHost* createRoot(CZVFObject* owner);
+  // From now on every form that loads holds its gadgets in a root handler.
+  static void install();
+
   // --- Container, geometry and drawing ---------------------------------
 
   // Base init, the resource manager, and with a record the nested-handler
   // fields (border, title, fill, size); lays out. The base's failure is
   // returned.
   int32_t init(const GadgetInitRecord* record) override;
+  // The form's set-up: init without a record.
+  int32_t init() override { return init(nullptr); }
   // Places the handler (anchors, alignment), sizes it from the requested
   // size, border and title, lays out every child, and fits the height to
   // the children when the requested height is 0xFFFF.
@@ -55,6 +64,8 @@ class CZVFGadgetHandler : public CZVFGadget {
   // Fill, border, children (clipped when asked), title, scroll bar; nothing
   // when the handler's rectangle is not dirty.
   void draw(const ZVFRect& r, int drawAlpha) override;
+  // The form's drawing of its root handler: drawGadget with the fade alpha.
+  void draw(uint8_t alpha) override { drawGadget(alpha); }
   CZVFGadget* getGadget() override { return this; }
   // A handler has no value, text or font of its own to set or give: its
   // title is kept apart from the by-id text operations.
@@ -66,14 +77,17 @@ class CZVFGadgetHandler : public CZVFGadget {
   void setFont(uint16_t) override {}
 
   // The requested size; height 0xFFFF fits the height to the children.
-  void setSize(int16_t width, int16_t height);
+  void setSize(int16_t width, int16_t height) override;
+  // Places a root handler: its position becomes (x, y), the form's client
+  // corner; it moves at the next layout.
+  void setOrigin(int16_t x, int16_t y) override;
   // Makes this handler the gadget's owner, initialises it and appends it.
   // -1 without a gadget, -9 when no node can be made, the init's failure
   // (the gadget is then deleted); otherwise the init's result. The handler
   // owns the gadget from the call on, also when it fails.
   int32_t addGadget(const GadgetInitRecord* record, CZVFGadget* gadget);
   // Deletes every child; the focus and the keyboard go with them.
-  void removeAllGadgets();
+  void removeAllGadgets() override;
 
   CZVFGadgetHandler* getRootHandler();
   void getScreenRect(ZVFRect* rect) const;
@@ -81,6 +95,7 @@ class CZVFGadgetHandler : public CZVFGadget {
   // The union of all children's rectangles, hidden ones too; all 0 without
   // children.
   void getChildrenBounds(ZVFRect* rect) const;
+  ZVFRect getChildrenBounds() const override;
   void invalidate() const;
   // Pushes the children's clip: the inner area grown by the clip margins.
   void pushContentClip() const;
@@ -89,9 +104,10 @@ class CZVFGadgetHandler : public CZVFGadget {
 
   // Builds and adds one gadget per record of the count from the first
   // `length` bytes; stops at a record of type 0 or above 15 and at one that
-  // does not fit in the bytes left. Returns the bytes of the records read.
-  uint16_t loadGadgetRecords(uint16_t count, const uint8_t* bytes, size_t length, uint16_t inset,
-                             uint16_t focusColour, uint8_t focusAlpha);
+  // does not fit in the bytes left. Returns the bytes of the records read
+  // (at most 0xFFFF).
+  int32_t loadGadgetRecords(uint16_t count, const uint8_t* bytes, uint32_t length, int16_t inset,
+                            uint16_t focusColour, uint8_t focusAlpha) override;
   // Run-time builders for screens that add a label or a button after
   // loading; each goes below the last child. The result of addGadget.
   int32_t addLabel(uint16_t id, uint32_t alignment, uint16_t font, const char16_t* text);
@@ -103,16 +119,18 @@ class CZVFGadgetHandler : public CZVFGadget {
   // handlers searched where they stand) -----------------------------------
 
   CZVFGadget* findGadget(uint16_t id) const;
+  CZVFGadget* getGadget(uint16_t id) override { return findGadget(id); }
   void getGadgetRect(uint16_t id, ZVFRect* rect) const;
-  void setGadgetValue(uint16_t id, uint32_t value);
-  uint32_t getGadgetValue(uint16_t id) const;
-  void setGadgetText(uint16_t id, const char16_t* text);
-  const char16_t* getGadgetText(uint16_t id) const;
+  void setGadgetValue(uint16_t id, uint32_t value) override;
+  uint32_t getGadgetValue(uint16_t id) override;
+  void setGadgetText(uint16_t id, const char16_t* text) override;
+  const char16_t* getGadgetText(uint16_t id) override;
   void setGadgetFont(uint16_t id, uint16_t font);
   // Then lays out the root handler, also when the id names no gadget.
-  void showGadget(uint16_t id, uint8_t visible);
+  void showGadget(uint16_t id, uint8_t visible) override;
   uint8_t isGadgetVisible(uint16_t id) const;
-  void replaceGadgetTextToken(uint16_t id, const char16_t* token, const char16_t* replacement);
+  void replaceGadgetTextToken(uint16_t id, const char16_t* token,
+                              const char16_t* replacement) override;
   void setGadgetAnchors(uint16_t id, const ZVFGadgetAnchor& h, const ZVFGadgetAnchor& v);
   uint16_t getGadgetNeighbour(uint16_t id, int direction) const;
   void layoutGadget(uint16_t id);
@@ -132,13 +150,13 @@ class CZVFGadgetHandler : public CZVFGadget {
   int32_t NavigateFocus(uint16_t key, uint8_t navigation);
   // 0xFFFF: the first gadget in the focus order. An id that names nothing
   // leaves the focus.
-  void selectGadget(uint16_t id);
-  uint16_t getSelectedGadgetId() const;
+  void selectGadget(uint16_t id) override;
+  uint16_t getSelectedGadgetId() const override;
   CZVFGadget* getSelectedGadget() const;
   // The focusable gadget first in reading order, or null.
   CZVFGadget* findTopLeftGadget() const;
   // Removes and deletes the gadget; -1 when it is nowhere in the tree.
-  int32_t removeGadget(uint16_t id);
+  int32_t removeGadget(uint16_t id) override;
   void setRadioGroupValue(uint16_t group, uint16_t id);
 
   // --- Scrolling mode and clipping ---------------------------------------

@@ -16,16 +16,16 @@ constexpr int kLeftEdge = 7;
 
 }  // namespace
 
-uint16_t CZVFGadgetHandler::loadGadgetRecords(uint16_t count, const uint8_t* bytes, size_t length,
-                                              uint16_t inset, uint16_t focusColour,
-                                              uint8_t focusAlpha) {
+int32_t CZVFGadgetHandler::loadGadgetRecords(uint16_t count, const uint8_t* bytes, uint32_t length,
+                                             int16_t inset, uint16_t focusColour,
+                                             uint8_t focusAlpha) {
   ZVFGadgetListContext c;
-  c.inset = inset;
+  c.inset = static_cast<uint16_t>(inset);
   c.focusColour = focusColour;
   c.focusAlpha = focusAlpha;
   bool broken = false;
   const size_t consumed = ZVFLoadGadgetList(this, count, bytes, length, c, &broken);
-  return static_cast<uint16_t>(std::min<size_t>(consumed, 0xFFFF));
+  return static_cast<int32_t>(std::min<size_t>(consumed, 0xFFFF));
 }
 
 int32_t CZVFGadgetHandler::addLabel(uint16_t id, uint32_t alignment, uint16_t font,

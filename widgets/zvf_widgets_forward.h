@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "framework/zvf_form_events.h"
+
 class CZVFGadget;
 class CZVFGadgetHandler;
 class CZVFForm;
@@ -23,13 +25,9 @@ enum : uint16_t {
   kZVFKeyBackTab = 0xA003,
 };
 
-// Pen phases as gadgets receive them.
-enum : int32_t {
-  kZVFPenUp = 0,
-  kZVFPenDown = 1,
-  kZVFPenMove = 2,
-  kZVFPenCancel = 64,
-};
+// The pen phase a scrolling handler sends its children when a drag turns
+// into scrolling (besides up 0, down 1 and move 2).
+constexpr int32_t kZVFPenCancel = 64;
 
 // Directions of CZVFGadget::m_neighbours.
 enum : int {

@@ -27,6 +27,7 @@
 #include "platform/zv_graphics_set.h"
 #include "platform/zv_resource.h"
 #include "platform/zv_resource_manager.h"
+#include "platform/zv_resource_graphics_content.h"
 #include "platform/zv_resource_set.h"
 #include "platform/zv_screen.h"
 #include "tests/platform/graphics_fixture.h"
@@ -46,27 +47,17 @@ constexpr uint16_t kMode = 70;  // the one screen mode of the tests: 480 x 640
 constexpr int kWidth = 480;
 constexpr int kHeight = 640;
 
-// Graphics content served from the global resource set, as the platform
-// serves it; counts the uses of each resource so tests can see loads.
-class ResourceSetContent : public ZVGraphicsContent {
+// The platform's graphics content over the global resource set, counting
+// the uses of each resource so that tests can see loads, and handing each
+// over in a copy of exactly its size, so that a read past it trips ASan.
+class ResourceSetContent : public ZVResourceGraphicsContent {
  public:
   int useResource(uint32_t type, uint16_t id, bool remappedOnly, const Use& use) override {
-    CZVResourceManager* set = ZVGetResourceManager();
-    if (!set) return -5;
-    std::unique_ptr<ZVResource> r = set->find(type, id, remappedOnly);
-    if (!r || !r->getData()) return -5;
-    ++uses[{type, id}];
-    // A copy of exactly the resource's size, so a read past it trips ASan.
-    std::vector<uint8_t> exact(r->getData(), r->getData() + r->size);
-    r->release();
-    return use(exact.data(), exact.size());
-  }
-  bool hasMode(uint16_t mode) override {
-    CZVResourceManager* set = ZVGetResourceManager();
-    return set && set->hasMode(mode);
-  }
-  void setMode(uint16_t mode) override {
-    if (CZVResourceManager* set = ZVGetResourceManager()) set->setModeAndLanguage(mode, set->language());
+    return ZVResourceGraphicsContent::useResource(type, id, remappedOnly, [&](const uint8_t* data, size_t size) {
+      ++uses[{type, id}];
+      std::vector<uint8_t> exact(data, data + size);
+      return use(exact.data(), exact.size());
+    });
   }
   std::map<std::pair<uint32_t, uint16_t>, int> uses;
 };

@@ -72,10 +72,13 @@ TEST_F(InputTest, ReportsGoUpThroughTheHandlersToTheForm) {
   EXPECT_EQ(form->controls[0].gadgetId, 51);
   EXPECT_EQ(form->controls[0].kind, kZVFControlButton);
   ZVFFormEvent focus{};
-  focus.kind = kZVFFormEventGadgetFocus;
+  focus.kind = kZVFFormGadgetFocus;
   focus.value = 51;
   EXPECT_EQ(PostFormEvent(nested(50), &focus), 1);
   EXPECT_EQ(form->focusEvents, std::vector<uint16_t>{51});
+  // A form is paused until it is resumed as the top form.
+  EXPECT_FALSE(IsOwningFormActive(nested(50)));
+  form->resume();
   EXPECT_TRUE(IsOwningFormActive(nested(50)));
 
   // Without a form above there is nobody to tell.

@@ -286,7 +286,8 @@ void GadgetTest::TearDown() {
 void GadgetTest::makeRoot(int x, int y, int width, int height) {
   root.reset();
   root = std::make_unique<CZVFGadgetHandler>(form.get());
-  form->clientHeight = static_cast<int16_t>(height);
+  form->setClientRect(ZVFRect{static_cast<int16_t>(x), static_cast<int16_t>(y),
+                              static_cast<int16_t>(width), static_cast<int16_t>(height)});
   ZVFGadgetAnchor h, v;
   h.position = static_cast<int16_t>(x);
   v.position = static_cast<int16_t>(y);
@@ -299,8 +300,8 @@ uint16_t GadgetTest::load(const GadgetListWriter& w) { return loadBytes(w.count(
 uint16_t GadgetTest::loadBytes(uint16_t count, const std::vector<uint8_t>& bytes) {
   std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size() ? bytes.size() : 1]);
   if (!bytes.empty()) std::memcpy(exact.get(), bytes.data(), bytes.size());
-  const uint16_t consumed = root->loadGadgetRecords(count, bytes.empty() ? nullptr : exact.get(),
-                                                    bytes.size(), 2, 0x07E0, 200);
+  const auto consumed = static_cast<uint16_t>(root->loadGadgetRecords(count, bytes.empty() ? nullptr : exact.get(),
+                                                    static_cast<uint32_t>(bytes.size()), 2, 0x07E0, 200));
   // As the form does once it has placed its gadget area.
   root->layout();
   return consumed;

@@ -20,7 +20,7 @@
 #include "tests/framework/drawing_fixture.h"
 #include "tools/lib/gadget_record_writer.h"
 #include "widgets/zvf_control_event.h"
-#include "widgets/zvf_form_link.h"
+#include "framework/zvf_form.h"
 #include "widgets/zvf_gadget_handler.h"
 
 namespace gadgettest {
@@ -98,13 +98,13 @@ void registerTestGadgets(CZVFApplication* app, const std::set<std::string>& exce
 // A form that records the control and form events its gadgets send.
 class RecordingForm : public CZVFForm {
  public:
-  explicit RecordingForm(CZVFObject* owner) : CZVFForm(owner) {}
+  explicit RecordingForm(CZVFObject* owner) { setOwner(owner); }
   int32_t onControl(const ZVFControlEvent* event) override {
     controls.push_back(*event);
     return 1;
   }
   int32_t onFormEvent(const ZVFFormEvent* event) override {
-    if (event->kind == kZVFFormEventGadgetFocus) focusEvents.push_back(event->value);
+    if (event->kind == kZVFFormGadgetFocus) focusEvents.push_back(event->value);
     return 1;
   }
   std::vector<ZVFControlEvent> controls;
