@@ -29,6 +29,7 @@ void buttonFields(ByteWriter& w, const ButtonRecord& r) {
 }  // namespace
 
 void GadgetListWriter::header(const GadgetHeader& h, uint8_t type) {
+  starts_.push_back(out_.size());
   out_.u16(h.id).u8(type);
   out_.u8(h.x.flags).u16(h.x.anchorId).u16(h.x.value);
   out_.u8(h.y.flags).u16(h.y.anchorId).u16(h.y.value);
@@ -175,6 +176,30 @@ GadgetListWriter& GadgetListWriter::raw(const GadgetHeader& h, uint8_t type,
   header(h, type);
   out_.bytes(body);
   return *this;
+}
+
+std::vector<GadgetRecordFields> GadgetListWriter::records() const {
+  const std::vector<uint8_t>& b = out_.data();
+  auto u16 = [&b](size_t at) { return static_cast<uint16_t>((b[at] << 8) | b[at + 1]); };
+  std::vector<GadgetRecordFields> out;
+  for (size_t i = 0; i < starts_.size(); ++i) {
+    const size_t at = starts_[i];
+    const size_t end = i + 1 < starts_.size() ? starts_[i + 1] : b.size();
+    GadgetRecordFields r;
+    r.id = u16(at);
+    r.type = b[at + 2];
+    r.horizontalFlags = b[at + 3];
+    r.horizontalAnchor = u16(at + 4);
+    r.x = u16(at + 6);
+    r.verticalFlags = b[at + 8];
+    r.verticalAnchor = u16(at + 9);
+    r.y = u16(at + 11);
+    r.alignment = b[at + 13];
+    for (int d = 0; d < 4; ++d) r.neighbours[d] = u16(at + 14 + 2 * d);
+    r.body.assign(b.begin() + static_cast<long>(at + 22), b.begin() + static_cast<long>(end));
+    out.push_back(std::move(r));
+  }
+  return out;
 }
 
 }  // namespace qmtools

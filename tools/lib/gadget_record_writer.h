@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/lib/byte_writer.h"
+#include "tools/lib/form_writer.h"
 
 namespace qmtools {
 
@@ -238,12 +239,16 @@ class GadgetListWriter {
   uint16_t count() const { return count_; }
   const std::vector<uint8_t>& bytes() const { return out_.data(); }
   size_t size() const { return out_.size(); }
+  // The records as the form writer takes them (FormFields::gadgets): each
+  // header's fields and the rest of the record as its body.
+  std::vector<GadgetRecordFields> records() const;
 
  private:
   void header(const GadgetHeader& h, uint8_t type);
 
   ByteWriter out_;
   uint16_t count_ = 0;
+  std::vector<size_t> starts_;  // offset of each record
 };
 
 }  // namespace qmtools
