@@ -108,3 +108,47 @@ std::string ZVFindFileIgnoringCase(const std::string& folder, const std::string&
 bool ZVHasDatabaseExtension(std::string_view fileName) {
   return fileName.size() > 4 && equalsIgnoringAsciiCase(fileName.substr(fileName.size() - 4), ".pdb");
 }
+
+bool ZVFindDatabaseFile(std::u16string_view name, uint32_t creator, uint32_t type, bool anyName,
+                        std::string* outPath, ZVDatabaseHeader* outHeader) {
+  for (uint16_t folder = 0; folder < kZVSearchFolderCount; ++folder) {
+    std::string path;
+    if (!ZVBuildDatabasePath(&path, name, true, folder, false)) continue;
+    compat::ReadOnlyFile file;
+    if (!file.open(path) || file.size() < ZVDatabaseFile::kHeaderSize) continue;
+    uint8_t bytes[ZVDatabaseFile::kHeaderSize];
+    if (!file.readAt(0, bytes, sizeof bytes)) continue;
+    ZVDatabaseHeader header;
+    ZVDatabaseFile::decodeHeader(bytes, &header);
+    if (header.creator != creator || header.type != type) continue;
+    if (!anyName && !ZVDatabaseFile::namesEqualIgnoringCase(header.name, name)) continue;
+    *outHeader = header;
+    *outPath = path;
+    return true;
+  }
+  return false;
+}
+
+bool ZVNewDatabaseHeader(std::u16string_view name, ZVDatabaseFile::Form form, uint32_t type,
+                         uint32_t creator, ZVDatabaseHeader* header) {
+  *header = ZVDatabaseHeader();
+  if (!ZVDatabaseFile::encodeName(name, header->rawName)) return false;
+  header->name = name;
+  header->attributes = form == ZVDatabaseFile::Form::kResource ? ZVDatabaseFile::kResourceAttributes
+                                                               : ZVDatabaseFile::kRecordAttributes;
+  header->version = 1;
+  header->type = type;
+  header->creator = creator;
+  return true;
+}
+
+bool ZVNewDatabasePath(std::u16string_view name, std::string* path) {
+  return ZVBuildDatabasePath(path, name, true, 0, true) || ZVBuildDatabasePath(path, name, true, 12, true);
+}
+
+int ZVWriteEmptyDatabase(const std::string& path, const ZVDatabaseHeader& header,
+                         ZVDatabaseFile::Form form) {
+  std::vector<uint8_t> image;
+  if (ZVDatabaseFile::buildImage(header, form, {}, &image) != 0) return -1;
+  return compat::writeFileAtomic(path, image.data(), image.size()) == 0 ? 0 : -1;
+}

@@ -11,6 +11,8 @@
 // Paths are UTF-8 with "/" separators.
 #pragma once
 
+#include "platform/zv_database_file.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,6 +44,24 @@ bool ZVBuildDatabasePath(std::string* out, std::u16string_view name, bool addExt
 // names compare without case, as on the handheld's file system). Returns the
 // exact path when nothing matches.
 std::string ZVFindFileIgnoringCase(const std::string& folder, const std::string& fileName);
+
+// The first database file of that name (any name with anyName), creator and
+// type in the search folders, in folder order: its path and header, or false.
+bool ZVFindDatabaseFile(std::u16string_view name, uint32_t creator, uint32_t type, bool anyName,
+                        std::string* path, ZVDatabaseHeader* header);
+
+// A new header for a database of that name, form, type and creator (version
+// 1); false when the name cannot be stored.
+bool ZVNewDatabaseHeader(std::u16string_view name, ZVDatabaseFile::Form form, uint32_t type,
+                         uint32_t creator, ZVDatabaseHeader* header);
+
+// The path a new database of that name gets: the save folder, else the
+// current folder (the folders are made when missing); false when neither works.
+bool ZVNewDatabasePath(std::u16string_view name, std::string* path);
+
+// Writes an empty database of that header and form at path: 0 or -1.
+int ZVWriteEmptyDatabase(const std::string& path, const ZVDatabaseHeader& header,
+                         ZVDatabaseFile::Form form);
 
 // Whether a file name ends with ".pdb" in any case.
 bool ZVHasDatabaseExtension(std::string_view fileName);

@@ -28,20 +28,13 @@ CZVRecordDatabaseWin32::~CZVRecordDatabaseWin32() {
 
 int CZVRecordDatabaseWin32::create(std::u16string_view name, uint32_t creator, uint32_t type) {
   ZVDatabaseHeader header;
-  if (!ZVDatabaseFile::encodeName(name, header.rawName)) return -1;
-  header.name = name;
-  header.attributes = ZVDatabaseFile::kRecordAttributes;
-  header.version = 1;
-  header.type = type;
-  header.creator = creator;
   std::string path;
-  if (!ZVBuildDatabasePath(&path, name, true, 0, true) && !ZVBuildDatabasePath(&path, name, true, 12, true)) {
+  if (!ZVNewDatabaseHeader(name, ZVDatabaseFile::Form::kRecord, type, creator, &header) ||
+      !ZVNewDatabasePath(name, &path)) {
     return -1;
   }
-  std::vector<uint8_t> image;
-  if (ZVDatabaseFile::buildImage(header, ZVDatabaseFile::Form::kRecord, {}, &image) != 0) return -1;
   if (!open_) path_ = path;
-  return compat::writeFileAtomic(path, image.data(), image.size()) == 0 ? 0 : -1;
+  return ZVWriteEmptyDatabase(path, header, ZVDatabaseFile::Form::kRecord);
 }
 
 int CZVRecordDatabaseWin32::open(std::u16string_view name, uint32_t creator, uint32_t type, bool anyName) {
@@ -49,20 +42,11 @@ int CZVRecordDatabaseWin32::open(std::u16string_view name, uint32_t creator, uin
   header_ = ZVDatabaseHeader();
   compat::ReadOnlyFile file;
   std::string found;
-  for (uint16_t folder = 0; folder < kZVSearchFolderCount && found.empty(); ++folder) {
-    std::string path;
-    if (!ZVBuildDatabasePath(&path, name, true, folder, false)) continue;
-    if (!file.open(path) || file.size() < ZVDatabaseFile::kHeaderSize) continue;
-    uint8_t bytes[ZVDatabaseFile::kHeaderSize];
-    if (!file.readAt(0, bytes, sizeof bytes)) continue;
-    ZVDatabaseHeader header;
-    ZVDatabaseFile::decodeHeader(bytes, &header);
-    if (header.creator != creator || header.type != type) continue;
-    if (!anyName && !ZVDatabaseFile::namesEqualIgnoringCase(header.name, name)) continue;
-    header_ = header;
-    found = path;
+  if (!ZVFindDatabaseFile(name, creator, type, anyName, &found, &header_) || !file.open(found)) {
+    found.clear();
   }
   if (found.empty()) {
+    header_ = ZVDatabaseHeader();
     records_.clear();
     return -12;
   }

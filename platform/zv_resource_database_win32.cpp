@@ -38,55 +38,22 @@ void CZVResourceDatabaseWin32::freeEverything() { entries_.clear(); }
 
 int CZVResourceDatabaseWin32::create(std::u16string_view name, uint32_t creator, uint32_t type) {
   ZVDatabaseHeader header;
-  if (!ZVDatabaseFile::encodeName(name, header.rawName)) return -1;
-  header.name = name;
-  header.attributes = ZVDatabaseFile::kResourceAttributes;
-  header.version = 1;
-  header.type = type;
-  header.creator = creator;
   std::string path;
-  if (!ZVBuildDatabasePath(&path, name, true, 0, true) && !ZVBuildDatabasePath(&path, name, true, 12, true)) {
+  if (!ZVNewDatabaseHeader(name, ZVDatabaseFile::Form::kResource, type, creator, &header) ||
+      !ZVNewDatabasePath(name, &path)) {
     return -1;
   }
-  std::vector<uint8_t> image;
-  if (ZVDatabaseFile::buildImage(header, ZVDatabaseFile::Form::kResource, {}, &image) != 0) return -1;
   if (!open_) path_ = path;
-  return compat::writeFileAtomic(path, image.data(), image.size()) == 0 ? 0 : -1;
-}
-
-bool CZVResourceDatabaseWin32::findFile(std::u16string_view name, uint32_t creator, uint32_t type,
-                                        bool anyName, std::string* outPath, ZVDatabaseHeader* outHeader) {
-  for (uint16_t folder = 0; folder < kZVSearchFolderCount; ++folder) {
-    std::string path;
-    if (!ZVBuildDatabasePath(&path, name, true, folder, false)) continue;
-    compat::ReadOnlyFile file;
-    if (!file.open(path) || file.size() < ZVDatabaseFile::kHeaderSize) continue;
-    uint8_t bytes[ZVDatabaseFile::kHeaderSize];
-    if (!file.readAt(0, bytes, sizeof bytes)) continue;
-    ZVDatabaseHeader header;
-    ZVDatabaseFile::decodeHeader(bytes, &header);
-    if (header.creator != creator || header.type != type) continue;
-    if (!anyName && !ZVDatabaseFile::namesEqualIgnoringCase(header.name, name)) continue;
-    *outHeader = header;
-    *outPath = path;
-    return true;
-  }
-  return false;
+  return ZVWriteEmptyDatabase(path, header, ZVDatabaseFile::Form::kResource);
 }
 
 int CZVResourceDatabaseWin32::openReplacing(std::u16string_view name, uint32_t creator, uint32_t type) {
   if (open_) return -12;
   ZVDatabaseHeader header;
-  if (!ZVDatabaseFile::encodeName(name, header.rawName)) return -1;
-  header.name = name;
-  header.attributes = ZVDatabaseFile::kResourceAttributes;
-  header.version = 1;
-  header.type = type;
-  header.creator = creator;
+  if (!ZVNewDatabaseHeader(name, ZVDatabaseFile::Form::kResource, type, creator, &header)) return -1;
   std::string path;
   ZVDatabaseHeader old;
-  if (!findFile(name, creator, type, false, &path, &old) &&
-      !ZVBuildDatabasePath(&path, name, true, 0, true) && !ZVBuildDatabasePath(&path, name, true, 12, true)) {
+  if (!ZVFindDatabaseFile(name, creator, type, false, &path, &old) && !ZVNewDatabasePath(name, &path)) {
     return -1;
   }
   freeEverything();
@@ -111,7 +78,7 @@ int CZVResourceDatabaseWin32::open(std::u16string_view name, uint32_t creator, u
   header_ = ZVDatabaseHeader();
   std::string found;
   compat::ReadOnlyFile file;
-  if (!findFile(name, creator, type, anyName, &found, &header_) || !file.open(found)) {
+  if (!ZVFindDatabaseFile(name, creator, type, anyName, &found, &header_) || !file.open(found)) {
     header_ = ZVDatabaseHeader();
     freeEverything();
     return -12;

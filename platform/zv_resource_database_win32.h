@@ -62,10 +62,6 @@ class CZVResourceDatabaseWin32 : public CZVResourceDatabase {
   };
 
   Entry* findEntry(uint32_t type, uint16_t id);
-  // The first file of that name (any name with anyName), creator and type in
-  // the search folders: its path and header, or false.
-  static bool findFile(std::u16string_view name, uint32_t creator, uint32_t type, bool anyName,
-                       std::string* path, ZVDatabaseHeader* header);
   // Reads an entry's bytes from the file (opened here when file is null).
   int loadEntry(Entry* entry, const compat::ReadOnlyFile* file);
   void freeEverything();
