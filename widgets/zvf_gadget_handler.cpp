@@ -85,8 +85,6 @@ int32_t CZVFGadgetHandler::addGadget(const GadgetInitRecord* record, CZVFGadget*
   gadget->setOwner(this);
   const int32_t status = gadget->init(record);
   if (status < 0) {
-    // The gadget may have reached the focus or the tree while it ran; it
-    // was never linked, so only the root's focus could name it.
     delete gadget;
     delete node;
     return status;

@@ -209,8 +209,6 @@ class CZVFGadgetHandler : public CZVFGadget, public CZVFGadgetHost {
   const char16_t* titleText() const { return m_pText.get(); }
 
  private:
-  friend class ZVFGadgetRecordLoader;
-
   // Unlinks a node of this handler's list (nothing is deleted).
   void unlink(ZVFGadgetNode* node);
   // Whether node is top or lies inside the nested handler at top.
