@@ -66,7 +66,9 @@ TEST_F(ResourceManagerTest, PlaneReferenceCounts) {
     if (s.op == kAcquire) r = rm.acquirePlane(12);
     if (s.op == kRelease) r = rm.releasePlane(12);
     if (s.op == kDeleteElsewhere) ZVDeletePlane(12);
-    if (s.result != -99) EXPECT_EQ(r, s.result);
+    if (s.result != -99) {
+      EXPECT_EQ(r, s.result);
+    }
     const ZVFResourceCacheEntry* e = entry(kPln, 12);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->references, s.references);
