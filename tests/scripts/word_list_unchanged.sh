@@ -2,8 +2,6 @@
 # The word list lies beside the program with SCOWL's copyright notice, and a
 # full start and shutdown of the game leaves its bytes and modification time
 # as they were.
-# FIXME: the game does not open the dictionary yet; until it does, this only
-# guards the files the build lays out.
 set -euo pipefail
 build=$1
 list=$build/QuillmothWords.pdb
