@@ -235,7 +235,7 @@ struct TzMixerLoops {
     // i x 65536 - fraction + step - 1, divided by the step, is the ceiling;
     // with at most 128 samples it stays below the divider's limit of 2^25.
     uint64_t numerator = static_cast<uint64_t>(v.step_) - 1 - (v.fraction_ & 0xFFFF);
-#pragma GCC unroll 2
+#pragma GCC unroll 4
     for (uint32_t i = 1; i < samples; ++i) {
       numerator += 65536;
       const int64_t entry = contributionOf(i);

@@ -92,12 +92,14 @@ class TzMixer {
   // unchanged, and one add serves both channels.
   int32_t monoAccumulator_[kChunkFrames];
   int64_t stereoAccumulator_[kChunkFrames / 2];
+  // The differences between consecutive contributions of the voices read
+  // slower than one sample a frame, at the frames where they change, packed
+  // the same way; its running sum adds to the stereo accumulator. Both are
+  // zero between chunks.
+  int64_t stereoSteps_[kChunkFrames / 2];
   ByteTable byteTables_[kMaxVoices];
   TzMixerStepDivider stepDividers_[kMaxVoices];
   // The stereo contributions of one 16-bit voice's source window, each as
   // the two 32-bit halves of its packed value.
   int32_t wordHalves_[2 * 256];
-  // The steps between contributions at the frames where they change, packed
-  // as the stereo accumulator is; its running sum adds to that.
-  int64_t stereoSteps_[kChunkFrames / 2];
 };
