@@ -1,16 +1,19 @@
 #include "audio/tz_mixer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
 
 // Mono output: (gain x entry) >> 6, stereo (gain x entry) >> 5, each held to
-// +/-32767. The product is taken in 64 bits: a loud voice at a high volume
-// would wrap a 32-bit one.
-inline int16_t outputSample(int64_t gain, int32_t entry, int shift) {
-  int64_t v = (gain * entry) >> shift;
-  return static_cast<int16_t>(std::clamp<int64_t>(v, -32767, 32767));
+// +/-32767. The gain is 768 / voice count, 24 to 768: an entry beyond
+// +/-2^21 saturates at every gain, so holding it there first changes no
+// result and keeps the product within 32 bits (a loud voice at a high volume
+// would wrap it otherwise).
+inline int16_t outputSample(int32_t gain, int32_t entry, int shift) {
+  const int32_t held = std::clamp(entry, -(1 << 21), 1 << 21);
+  return static_cast<int16_t>(std::clamp((gain * held) >> shift, -32767, 32767));
 }
 
 // A stereo contribution packed as right x 2^32 + left.
@@ -20,8 +23,37 @@ inline int64_t packStereo(int32_t v, int32_t pan) {
   return static_cast<int64_t>(right) * 4294967296LL + left;
 }
 
+// A little-endian signed 16-bit sample.
+inline int32_t readS16(const uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    int16_t s;
+    std::memcpy(&s, p, 2);
+    return s;
+  } else {
+    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+  }
+}
+
+// A packed contribution kept as two 32-bit halves: the left one, and the
+// right one less the borrow that a negative left one takes from it, so that
+// together they are the 64-bit value.
+inline int64_t joinHalves(const int32_t* halves) {
+  if constexpr (std::endian::native == std::endian::little) {
+    int64_t packed;
+    std::memcpy(&packed, halves, sizeof packed);
+    return packed;
+  } else {
+    return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(halves[1])) << 32) |
+                                static_cast<uint32_t>(halves[0]));
+  }
+}
+
 inline int32_t leftOf(int64_t packed) { return static_cast<int32_t>(static_cast<uint32_t>(packed)); }
-inline int32_t rightOf(int64_t packed) { return static_cast<int32_t>((packed - leftOf(packed)) >> 32); }
+// The high half, with the borrow that a negative left half took from it
+// given back.
+inline int32_t rightOf(int64_t packed) {
+  return static_cast<int32_t>(static_cast<uint64_t>(packed) >> 32) - (leftOf(packed) >> 31);
+}
 
 }  // namespace
 
@@ -167,15 +199,53 @@ struct TzMixerLoops {
     }
   }
 
-  // An 8-bit voice that plays the whole chunk without reaching its end:
-  // such voices are mixed two at a time, sharing one pass over the
-  // accumulator.
-  static bool playsChunkThrough(const TzVoice& v, int32_t frames) {
-    if ((v.format_ != kTzFormatUnsigned8 && v.format_ != kTzFormatSigned8) || v.position_ >= v.end_) return false;
-    uint64_t avail = static_cast<uint64_t>(v.end_ - v.position_);
-    return (v.fraction_ & 0xFFFF) + static_cast<uint64_t>(v.step_) * static_cast<uint32_t>(frames) < (avail << 16);
+  // The samples that a PCM voice reads in a chunk that it plays through
+  // without reaching its end: its frames read samples 0 ... count - 1 after
+  // the position, and need no end test. 0 when the voice reaches its end in
+  // the chunk, or holds no PCM data.
+  static uint32_t samplesThrough(const TzVoice& v, int32_t frames) {
+    if (v.format_ == kTzFormatVorbis || v.position_ >= v.end_) return 0;
+    const uint64_t avail = static_cast<uint64_t>(v.end_ - v.position_) >> (v.format_ == kTzFormatSigned16 ? 1 : 0);
+    const uint64_t fraction = v.fraction_ & 0xFFFF;
+    const uint64_t step = v.step_;
+    if (fraction + step * static_cast<uint32_t>(frames) >= (avail << 16)) return 0;
+    return static_cast<uint32_t>(((fraction + step * static_cast<uint32_t>(frames - 1)) >> 16) + 1);
   }
 
+  // Moves a voice that played a chunk through on by the chunk's frames.
+  static void advanceThrough(TzVoice& v, int32_t frames) {
+    const uint64_t acc = (v.fraction_ & 0xFFFF) + static_cast<uint64_t>(v.step_) * static_cast<uint32_t>(frames);
+    v.position_ += (acc >> 16) << (v.format_ == kTzFormatSigned16 ? 1 : 0);
+    v.fraction_ = static_cast<uint32_t>(acc & 0xFFFF);
+  }
+
+  // A voice read slower than one sample a frame (step below 65536) reads
+  // sample i from frame ceil((i x 65536 - fraction) / step) on. So instead
+  // of adding a contribution to every frame, the difference between
+  // consecutive contributions is added at those frames to the chunk's step
+  // accumulator, whose running sum then gives every frame the contribution
+  // of the sample it reads: one addition per sample rather than per frame.
+  // contributionOf(i) is the packed stereo contribution of sample i.
+  template <typename ContributionOf>
+  static void addSteps(const TzVoice& v, const TzMixerStepDivider& divider, uint32_t samples,
+                       int64_t* __restrict steps, ContributionOf contributionOf) {
+    const TzMixerStepDivider divide = divider;  // a copy the stores below cannot touch
+    int64_t previous = contributionOf(0);
+    steps[0] += previous;
+    // i x 65536 - fraction + step - 1, divided by the step, is the ceiling;
+    // with at most 128 samples it stays below the divider's limit of 2^25.
+    uint64_t numerator = static_cast<uint64_t>(v.step_) - 1 - (v.fraction_ & 0xFFFF);
+#pragma GCC unroll 4
+    for (uint32_t i = 1; i < samples; ++i) {
+      numerator += 65536;
+      const int64_t entry = contributionOf(i);
+      steps[divide(numerator)] += entry - previous;
+      previous = entry;
+    }
+  }
+
+  // Two 8-bit voices that play the chunk through at a step of 65536 or more
+  // share one pass over the accumulator.
   static void mixBytePair(TzVoice& a, const int64_t* __restrict tableA, TzVoice& b,
                           const int64_t* __restrict tableB, int64_t* __restrict out, int32_t frames) {
     const uint8_t* __restrict pa = a.position_;
@@ -196,36 +266,52 @@ struct TzMixerLoops {
     b.fraction_ = static_cast<uint32_t>(accB & 0xFFFF);
   }
 
-  // A 16-bit voice that plays the whole chunk through from a window of at
-  // most 256 source samples: their stereo contributions are worked out once
-  // each, in a loop without lookups, and the frames then only pick them up.
-  // False (and nothing mixed) when the voice does not fit that.
-  static bool mixWordsThrough(TzVoice& v, int64_t* __restrict out, int32_t frames) {
-    constexpr uint32_t kWindow = 256;
-    if (v.format_ != kTzFormatSigned16 || v.position_ >= v.end_) return false;
-    const uint64_t avail = static_cast<uint64_t>(v.end_ - v.position_) / 2;
-    const uint64_t fraction = v.fraction_ & 0xFFFF;
-    const uint64_t step = v.step_;
-    if (fraction + step * static_cast<uint32_t>(frames) >= (avail << 16)) return false;
-    const uint64_t window = ((fraction + step * static_cast<uint32_t>(frames - 1)) >> 16) + 1;
-    if (window > kWindow) return false;
-    int64_t entries[kWindow];
-    const uint8_t* __restrict pos = v.position_;
-    const int32_t volume = v.volume_;
-    const int32_t pan = v.pan_;
-    for (uint32_t i = 0; i < window; ++i) {
-      const int32_t sample = static_cast<int16_t>(static_cast<uint16_t>(pos[2 * i] | (pos[2 * i + 1] << 8)));
-      entries[i] = packStereo((sample * volume) / 256, pan);
+  // The stereo contributions of the samples that a 16-bit voice reads in a
+  // chunk that it plays through, each worked out once, in a loop without
+  // lookups. The loop runs over whole blocks of samples so that it needs no
+  // scalar remainder; false (nothing worked out) when the last block would
+  // pass the end of the data or the window.
+  static constexpr uint32_t kWordWindow = 256;
+  static constexpr uint32_t kWordBlock = 8;
+  static bool fillWordEntries(const TzVoice& v, uint32_t samples, int32_t* halves) {
+    const uint64_t filled = (static_cast<uint64_t>(samples) + kWordBlock - 1) / kWordBlock * kWordBlock;
+    if (filled > kWordWindow || filled > static_cast<uint64_t>(v.end_ - v.position_) / 2) return false;
+    fillWordBlocks(v.position_, halves, static_cast<size_t>(filled), v.volume_, v.pan_);
+    return true;
+  }
+
+  // Kept out of line so that the compiler vectorises this loop on its own
+  // terms, whatever the caller around it looks like. The contributions are
+  // worked on magnitudes, where truncation toward zero is a plain shift, and
+  // the sign is put back at the end; one product serves both channels. Each
+  // packed contribution is stored as its two 32-bit halves (see joinHalves),
+  // which the loop writes without widening.
+  [[gnu::noinline]] static void fillWordBlocks(const uint8_t* __restrict pos, int32_t* __restrict halves,
+                                               size_t count, int16_t volume, int16_t pan) {
+    const uint32_t right = static_cast<uint32_t>(pan);
+    for (size_t i = 0; i < count; ++i) {
+      const int32_t product = readS16(pos + 2 * i) * volume;
+      const int32_t sign = product >> 31;
+      const uint32_t c = static_cast<uint32_t>((product ^ sign) - sign) >> 8;
+      const uint32_t r = c * right;
+      const int32_t leftSum = (static_cast<int32_t>((c * 15 - r) >> 4) ^ sign) - sign;
+      const int32_t rightSum = (static_cast<int32_t>(r >> 4) ^ sign) - sign;
+      halves[2 * i] = leftSum;
+      halves[2 * i + 1] = rightSum + (leftSum >> 31);
     }
-    uint64_t acc = fraction;
+  }
+
+  // A 16-bit voice read at one sample a frame or faster: each frame picks up
+  // its sample's contribution.
+  static void addWordFrames(const TzVoice& v, const int32_t* __restrict halves, int64_t* __restrict out,
+                            int32_t frames) {
+    uint32_t acc = v.fraction_ & 0xFFFF;
+    const uint32_t step = v.step_;
 #pragma GCC unroll 4
     for (int32_t j = 0; j < frames; ++j) {
-      out[j] += entries[acc >> 16];
+      out[j] += joinHalves(halves + 2 * (acc >> 16));
       acc += step;
     }
-    v.position_ = pos + (acc >> 16) * 2;
-    v.fraction_ = static_cast<uint32_t>(acc & 0xFFFF);
-    return true;
   }
 
   static void fillByteTable(int64_t* entry, int8_t format, int32_t volume, int32_t pan) {
@@ -241,6 +327,7 @@ struct TzMixerLoops {
 TzMixer::TzMixer() {
   std::memset(monoAccumulator_, 0, sizeof monoAccumulator_);
   std::memset(stereoAccumulator_, 0, sizeof stereoAccumulator_);
+  std::memset(stereoSteps_, 0, sizeof stereoSteps_);
 }
 
 TzMixer::~TzMixer() = default;
@@ -319,7 +406,7 @@ void TzMixer::mixMono(int16_t* out, int32_t frames) {
     if (frames > 0) std::memset(out, 0, static_cast<size_t>(frames) * sizeof(int16_t));
     return;
   }
-  const int64_t gain = 768 / voiceCount_;
+  const int32_t gain = 768 / voiceCount_;
   const TzMixerLoops::Target target{monoAccumulator_, nullptr, nullptr};
   while (frames > 0) {
     int32_t n = std::min(frames, kChunkFrames);
@@ -339,25 +426,49 @@ void TzMixer::mixStereo(int16_t* out, int32_t frames) {
     return;
   }
   constexpr int32_t kStereoChunk = kChunkFrames / 2;
-  const int64_t gain = 768 / voiceCount_;
+  const int32_t gain = 768 / voiceCount_;
   while (frames > 0) {
     int32_t n = std::min(frames, kStereoChunk);
-    std::memset(stereoAccumulator_, 0, static_cast<size_t>(n) * sizeof(int64_t));
+    // Both accumulators are left zeroed by the chunk before.
+    bool stepped = false;  // some voice added to stereoSteps_
     int32_t waiting = -1;  // a through-playing 8-bit voice without its partner yet
     for (int32_t i = 0; i < voiceCount_; ++i) {
       TzVoice& v = voices_[i];
       if (!v.position_) continue;
-      if (TzMixerLoops::playsChunkThrough(v, n)) {
-        if (waiting < 0) {
-          waiting = i;
-        } else {
-          TzMixerLoops::mixBytePair(voices_[waiting], byteTable(waiting), v, byteTable(i), stereoAccumulator_, n);
-          waiting = -1;
-        }
-        continue;
-      }
-      if (TzMixerLoops::mixWordsThrough(v, stereoAccumulator_, n)) continue;
       const bool bytes = v.format_ == kTzFormatUnsigned8 || v.format_ == kTzFormatSigned8;
+      // A voice that plays the chunk through needs no end test; one read
+      // slower than a sample a frame adds only where its sample changes.
+      if (const uint32_t samples = TzMixerLoops::samplesThrough(v, n)) {
+        if (bytes) {
+          if (v.step_ < 65536) {
+            const int64_t* table = byteTable(i);
+            const uint8_t* pos = v.position_;
+            TzMixerLoops::addSteps(v, stepDivider(i), samples, stereoSteps_,
+                                   [table, pos](uint32_t k) { return table[pos[k]]; });
+            TzMixerLoops::advanceThrough(v, n);
+            stepped = true;
+          } else if (waiting < 0) {
+            waiting = i;
+          } else {
+            TzMixerLoops::mixBytePair(voices_[waiting], byteTable(waiting), v, byteTable(i), stereoAccumulator_, n);
+            waiting = -1;
+          }
+          continue;
+        }
+        // 16-bit data: at a step up to 2 the window of samples fits.
+        if (TzMixerLoops::fillWordEntries(v, samples, wordHalves_)) {
+          if (v.step_ < 65536) {
+            const int32_t* halves = wordHalves_;
+            TzMixerLoops::addSteps(v, stepDivider(i), samples, stereoSteps_,
+                                   [halves](uint32_t k) { return joinHalves(halves + 2 * k); });
+            stepped = true;
+          } else {
+            TzMixerLoops::addWordFrames(v, wordHalves_, stereoAccumulator_, n);
+          }
+          TzMixerLoops::advanceThrough(v, n);
+          continue;
+        }
+      }
       const TzMixerLoops::Target target{nullptr, stereoAccumulator_, bytes ? byteTable(i) : nullptr};
       TzMixerLoops::mixVoice<true>(v, target, n);
     }
@@ -365,13 +476,28 @@ void TzMixer::mixStereo(int16_t* out, int32_t frames) {
       const TzMixerLoops::Target target{nullptr, stereoAccumulator_, byteTable(waiting)};
       TzMixerLoops::mixVoice<true>(voices_[waiting], target, n);
     }
+    if (stepped) {
+      int64_t sum = 0;
+      for (int32_t j = 0; j < n; ++j) {
+        sum += stereoSteps_[j];
+        stereoSteps_[j] = sum;
+      }
+    }
     for (int32_t j = 0; j < n; ++j) {
-      out[2 * j] = outputSample(gain, leftOf(stereoAccumulator_[j]), 5);
-      out[2 * j + 1] = outputSample(gain, rightOf(stereoAccumulator_[j]), 5);
+      const int64_t entry = stereoAccumulator_[j] + stereoSteps_[j];
+      out[2 * j] = outputSample(gain, leftOf(entry), 5);
+      out[2 * j + 1] = outputSample(gain, rightOf(entry), 5);
+      stereoAccumulator_[j] = 0;
+      stereoSteps_[j] = 0;
     }
     out += 2 * n;
     frames -= n;
   }
+}
+
+const TzMixerStepDivider& TzMixer::stepDivider(int32_t index) {
+  stepDividers_[index].setStep(voices_[index].step_);
+  return stepDividers_[index];
 }
 
 const int64_t* TzMixer::byteTable(int32_t index) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "audio/tz_fwd.h"
+#include "audio/tz_mixer_step_divider.h"
 #include "audio/tz_voice.h"
 
 // Called with the frames rendered since its previous call; returns how many
@@ -73,6 +74,9 @@ class TzMixer {
     int64_t entry[256];  // packed as in the stereo accumulator
   };
   const int64_t* byteTable(int32_t index);
+  // The divider of a voice's step (held to 1 ... 65535), rebuilt only when
+  // the step changes.
+  const TzMixerStepDivider& stepDivider(int32_t index);
 
   TzVoice voices_[kMaxVoices];
   int16_t voiceCount_ = 0;
@@ -88,5 +92,14 @@ class TzMixer {
   // unchanged, and one add serves both channels.
   int32_t monoAccumulator_[kChunkFrames];
   int64_t stereoAccumulator_[kChunkFrames / 2];
+  // The differences between consecutive contributions of the voices read
+  // slower than one sample a frame, at the frames where they change, packed
+  // the same way; its running sum adds to the stereo accumulator. Both are
+  // zero between chunks.
+  int64_t stereoSteps_[kChunkFrames / 2];
   ByteTable byteTables_[kMaxVoices];
+  TzMixerStepDivider stepDividers_[kMaxVoices];
+  // The stereo contributions of one 16-bit voice's source window, each as
+  // the two 32-bit halves of its packed value.
+  int32_t wordHalves_[2 * 256];
 };

@@ -15,8 +15,8 @@ constexpr int kRate = 22050;
 constexpr int kBufferFrames = 2560;  // one wave-out buffer
 constexpr double kFloor32 = 2000.0;
 
-// Looping samples of the kinds the game plays: music as 8-bit tracker
-// samples at note pitches, effects as 8-bit PCM at 8000 Hz.
+// Looping samples of the kinds the game plays: music as 8-bit (or 16-bit)
+// tracker samples at note pitches, effects as 8-bit PCM at 8000 Hz.
 struct Setup {
   std::vector<std::vector<uint8_t>> data;
   TzMixer mixer;

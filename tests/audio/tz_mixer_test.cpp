@@ -317,4 +317,60 @@ TEST(TzMixer, MatchesTheFrameByFrameRulesOnRandomVoices) {
   }
 }
 
+// The same rules at the edges of the ranges: every voice sounding, the
+// loudest volumes of both signs against full-scale data, and steps on both
+// sides of one sample a frame and of the 256-sample window, in mono and in
+// stereo. An output rate of 65535 makes the step equal any rate below it.
+TEST(TzMixer, MatchesTheFrameByFrameRulesAtTheExtremes) {
+  std::mt19937 rng(5101);
+  const int16_t volumes[] = {32767, -32768, -32767, 256, -256, 1, -1, 0, 12345, -12345};
+  const uint32_t rates[] = {0,     1,     2,     3,     255,   4096,   23777,  32768,  65533,
+                            65534, 65535, 65536, 98304, 131069, 131070, 132104, 140000, 500000};
+  const int voiceCounts[] = {1, 2, 7, 24, 31, 32};
+  for (int round = 0; round < 36; ++round) {
+    const bool stereo = round & 1;
+    const int voiceCount = voiceCounts[(round / 2) % 6];
+    TzMixer m;
+    freshMixer(m, voiceCount, stereo);
+    m.setOutputRate(65535);
+    std::vector<ReferenceVoice> ref(static_cast<size_t>(voiceCount));
+    for (size_t i = 0; i < ref.size(); ++i) {
+      ReferenceVoice& r = ref[i];
+      const int8_t formats[] = {kTzFormatUnsigned8, kTzFormatSigned8, kTzFormatSigned16};
+      r.format = formats[rng() % 3];
+      const int bytes = r.format == kTzFormatSigned16 ? 2 : 1;
+      r.data.resize(static_cast<size_t>(bytes) * (1 + rng() % (rng() % 2 ? 200 : 9000)));
+      // Mostly the extreme values themselves.
+      const uint8_t extremes[] = {0x00, 0x80, 0xFF, 0x7F, 0x01};
+      for (uint8_t& b : r.data) b = rng() % 2 ? extremes[rng() % 5] : static_cast<uint8_t>(rng());
+      const size_t samples = r.data.size() / bytes;
+      r.loop = rng() % 2 ? -1 : static_cast<int64_t>((rng() % samples) * bytes);
+      r.volume = volumes[rng() % 10];
+      r.pan = static_cast<int32_t>(rng() % 16);
+      TzVoice* v = m.voice(static_cast<int32_t>(i));
+      ASSERT_EQ(v->start(r.data.data(), r.data.data() + r.data.size(),
+                         r.loop >= 0 ? r.data.data() + r.loop : nullptr, 0, r.format),
+                0);
+      v->setVolume(static_cast<int16_t>(r.volume));
+      v->setPan(r.pan);
+      v->playAtRate(rates[rng() % 18]);
+      r.step = v->step();
+      r.position = 0;
+    }
+    std::vector<int16_t> expected = referenceRender(ref, voiceCount, stereo, 4000);
+    std::vector<int16_t> got;
+    int left = 4000;
+    while (left > 0) {
+      int n = std::min(left, 1 + static_cast<int>(rng() % 900));
+      std::vector<int16_t> out = render(m, n);
+      got.insert(got.end(), out.begin(), out.end());
+      left -= n;
+    }
+    ASSERT_EQ(got, expected) << "round " << round;
+    for (size_t i = 0; i < ref.size(); ++i) {
+      EXPECT_EQ(m.voice(static_cast<int32_t>(i))->isIdle(), ref[i].position < 0) << "round " << round << " voice " << i;
+    }
+  }
+}
+
 }  // namespace
