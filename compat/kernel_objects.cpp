@@ -90,8 +90,9 @@ BOOL ResetEvent(HANDLE event) {
 BOOL CloseHandle(HANDLE handle) {
   if (!handle) return FALSE;
   if (handle->kind == CompatKernelObject::Kind::Thread && handle->thread.joinable()) {
-    // Closing the handle of a running thread lets it run on by itself.
-    handle->thread.detach();
+    // The thread reports its end through this object, so the object must
+    // outlive it: closing the handle of a running thread waits for its end.
+    handle->thread.join();
   }
   if (handle->kind == CompatKernelObject::Kind::Queue) return CloseMsgQueue(handle);
   delete handle;
