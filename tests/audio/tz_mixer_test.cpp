@@ -270,6 +270,34 @@ std::vector<int16_t> referenceRender(std::vector<ReferenceVoice>& voices, int vo
   return out;
 }
 
+// Starts mixer voice i on the reference voice's data at the given rate and
+// gives the reference the step the mixer chose; false when the start fails.
+bool startLikeReference(TzMixer& m, int32_t i, uint32_t rate, ReferenceVoice* r) {
+  TzVoice* v = m.voice(i);
+  if (v->start(r->data.data(), r->data.data() + r->data.size(),
+               r->loop >= 0 ? r->data.data() + r->loop : nullptr, 0, r->format) != 0) {
+    return false;
+  }
+  v->setVolume(static_cast<int16_t>(r->volume));
+  v->setPan(r->pan);
+  v->playAtRate(rate);
+  r->step = v->step();
+  r->position = 0;
+  return true;
+}
+
+// Renders `frames` frames in chunks of random sizes up to maxChunk.
+std::vector<int16_t> renderInRandomChunks(TzMixer& m, int frames, int maxChunk, std::mt19937& rng) {
+  std::vector<int16_t> got;
+  while (frames > 0) {
+    const int n = std::min(frames, 1 + static_cast<int>(rng() % maxChunk));
+    std::vector<int16_t> out = render(m, n);
+    got.insert(got.end(), out.begin(), out.end());
+    frames -= n;
+  }
+  return got;
+}
+
 TEST(TzMixer, MatchesTheFrameByFrameRulesOnRandomVoices) {
   std::mt19937 rng(20240611);
   for (int round = 0; round < 300; ++round) {
@@ -291,26 +319,10 @@ TEST(TzMixer, MatchesTheFrameByFrameRulesOnRandomVoices) {
       r.volume = static_cast<int32_t>(rng() % 700) - 100;
       r.pan = static_cast<int32_t>(rng() % 16);
       const uint32_t rate = rng() % 5 == 0 ? 22050 : 1 + rng() % 90000;
-      TzVoice* v = m.voice(static_cast<int32_t>(i));
-      ASSERT_EQ(v->start(r.data.data(), r.data.data() + r.data.size(),
-                         r.loop >= 0 ? r.data.data() + r.loop : nullptr, 0, r.format),
-                0);
-      v->setVolume(static_cast<int16_t>(r.volume));
-      v->setPan(r.pan);
-      v->playAtRate(rate);
-      r.step = v->step();
-      r.position = 0;
+      ASSERT_TRUE(startLikeReference(m, static_cast<int32_t>(i), rate, &r));
     }
     std::vector<int16_t> expected = referenceRender(ref, voiceCount, stereo, 3000);
-    std::vector<int16_t> got;
-    int left = 3000;
-    while (left > 0) {
-      int n = std::min(left, 1 + static_cast<int>(rng() % 700));
-      std::vector<int16_t> out = render(m, n);
-      got.insert(got.end(), out.begin(), out.end());
-      left -= n;
-    }
-    ASSERT_EQ(got, expected) << "round " << round;
+    ASSERT_EQ(renderInRandomChunks(m, 3000, 700, rng), expected) << "round " << round;
     for (size_t i = 0; i < ref.size(); ++i) {
       EXPECT_EQ(m.voice(static_cast<int32_t>(i))->isIdle(), ref[i].position < 0) << "round " << round << " voice " << i;
     }
@@ -347,26 +359,10 @@ TEST(TzMixer, MatchesTheFrameByFrameRulesAtTheExtremes) {
       r.loop = rng() % 2 ? -1 : static_cast<int64_t>((rng() % samples) * bytes);
       r.volume = volumes[rng() % 10];
       r.pan = static_cast<int32_t>(rng() % 16);
-      TzVoice* v = m.voice(static_cast<int32_t>(i));
-      ASSERT_EQ(v->start(r.data.data(), r.data.data() + r.data.size(),
-                         r.loop >= 0 ? r.data.data() + r.loop : nullptr, 0, r.format),
-                0);
-      v->setVolume(static_cast<int16_t>(r.volume));
-      v->setPan(r.pan);
-      v->playAtRate(rates[rng() % 18]);
-      r.step = v->step();
-      r.position = 0;
+      ASSERT_TRUE(startLikeReference(m, static_cast<int32_t>(i), rates[rng() % 18], &r));
     }
     std::vector<int16_t> expected = referenceRender(ref, voiceCount, stereo, 4000);
-    std::vector<int16_t> got;
-    int left = 4000;
-    while (left > 0) {
-      int n = std::min(left, 1 + static_cast<int>(rng() % 900));
-      std::vector<int16_t> out = render(m, n);
-      got.insert(got.end(), out.begin(), out.end());
-      left -= n;
-    }
-    ASSERT_EQ(got, expected) << "round " << round;
+    ASSERT_EQ(renderInRandomChunks(m, 4000, 900, rng), expected) << "round " << round;
     for (size_t i = 0; i < ref.size(); ++i) {
       EXPECT_EQ(m.voice(static_cast<int32_t>(i))->isIdle(), ref[i].position < 0) << "round " << round << " voice " << i;
     }
