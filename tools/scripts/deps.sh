@@ -34,5 +34,5 @@ qm_build() {
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S . -B "$dir" -G Ninja "$@" >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; return 1; }
   fi
-  cmake --build "$dir" -j "$(nproc)" >"$dir/build.log" 2>&1 || { tail -n 80 "$dir/build.log"; return 1; }
+  cmake --build "$dir" -j "${QM_JOBS:-$(nproc)}" >"$dir/build.log" 2>&1 || { tail -n 80 "$dir/build.log"; return 1; }
 }
