@@ -308,6 +308,18 @@ TEST_F(AsyncHttpServer, ARedirectIsFollowed) {
   EXPECT_EQ(bodyOf(r.http), pattern(3));
 }
 
+TEST_F(AsyncHttpServer, ARedirectLeadsOnlyToHttpOrHttps) {
+  Request r(at("/redirect-file"));
+  EXPECT_NE(r.http.result(), kZVHttpOk);
+  EXPECT_EQ(r.http.response().totalSize(), 0u);
+}
+
+TEST_F(AsyncHttpServer, AHostNameIsResolved) {
+  Request r("localhost:" + std::to_string(server_.port()) + "/bytes/1");
+  EXPECT_EQ(r.http.result(), kZVHttpOk);
+  EXPECT_EQ(bodyOf(r.http), pattern(1));
+}
+
 TEST_F(AsyncHttpServer, AConnectionDroppedMidBodyIsAFailedRead) {
   Request r(at("/drop/100000"));
   EXPECT_EQ(r.http.result(), kZVHttpReadFailed);

@@ -10,6 +10,7 @@ first argument in seconds (30 by default).
   POST     /echo          the request body back
   GET|POST /request       the method, the path and every request header
   GET      /redirect      302 to /bytes/3
+  GET      /redirect-file 302 to a file:// address
   GET      /drop/N        announces N bytes, sends half of them and closes
   GET      /stall         reads the request and never answers
   GET      /stall-body/N  announces N bytes, sends 10 and then nothing
@@ -72,6 +73,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(200, ("\n".join(lines) + "\n").encode("utf-8"))
         elif self.path == "/redirect":
             self.reply(302, b"moved", [("Location", "/bytes/3")])
+        elif self.path == "/redirect-file":
+            self.reply(302, b"moved", [("Location", "file:///etc/hostname")])
         elif self.path.startswith("/drop/"):
             n = int(parts[2])
             self.send_response(200)
