@@ -77,6 +77,7 @@ int CZVAsyncHttp::setBody(const char16_t* body) {
   }
   try {
     std::string bytes;
+    bytes.reserve(std::char_traits<char16_t>::length(body));
     for (const char16_t* p = body; *p; ++p) bytes.push_back(static_cast<char>(*p & 0xFF));
     body_ = std::move(bytes);
   } catch (const std::bad_alloc&) {

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -42,7 +43,8 @@ CURLU* parseInto(const std::u16string& address, bool secure, ZVHttpAddressParts*
       slash + 1 < address.size() && address[slash + 1] == u'/') {
     return nullptr;
   }
-  CURLU* url = curl_url();
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), &curl_url_cleanup);
+  CURLU* url = handle.get();
   if (!url) return nullptr;
   const std::string text = (secure ? "https://" : "http://") + compat::wideToUtf8(address);
   bool ok = curl_url_set(url, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
@@ -68,12 +70,9 @@ CURLU* parseInto(const std::u16string& address, bool secure, ZVHttpAddressParts*
     parts.port = static_cast<uint16_t>(number);
     if (parts.host.empty() || port.empty() || number == 0) ok = false;
   }
-  if (!ok) {
-    curl_url_cleanup(url);
-    return nullptr;
-  }
+  if (!ok) return nullptr;
   if (out) *out = std::move(parts);
-  return url;
+  return handle.release();
 }
 
 bool connectionRefused(int code) {
@@ -91,7 +90,12 @@ CZVAsyncHttpWin32::~CZVAsyncHttpWin32() {
 int CZVAsyncHttpWin32::parseAddress(const std::u16string& address, bool secure,
                                     ZVHttpAddressParts* out) {
   if (!globalInit()) return -1;
-  CURLU* url = parseInto(address, secure, out);
+  CURLU* url = nullptr;
+  try {
+    url = parseInto(address, secure, out);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
   if (!url) return -1;
   curl_url_cleanup(url);
   return 0;
@@ -160,7 +164,11 @@ void CZVAsyncHttpWin32::openRoot() {
 }
 
 void CZVAsyncHttpWin32::connectHost() {
-  connection_ = parseInto(address(), secure_, nullptr);
+  try {
+    connection_ = parseInto(address(), secure_, nullptr);
+  } catch (const std::bad_alloc&) {
+    connection_ = nullptr;
+  }
   if (!connection_) {
     result_ = kZVHttpConnectFailed;
     state_ = 8;
@@ -185,6 +193,9 @@ void CZVAsyncHttpWin32::openRequest() {
   set(CURLOPT_MAXREDIRS, 10L);
   set(CURLOPT_PROXY, "");
   set(CURLOPT_NOSIGNAL, 1L);
+  // Closing a request whose host name is still being looked up leaves the
+  // lookup to finish on libcurl's resolver thread instead of waiting for it.
+  set(CURLOPT_QUICK_EXIT, 1L);
   set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs_));
   set(CURLOPT_WRITEFUNCTION, &CZVAsyncHttpWin32::onBody);
   set(CURLOPT_WRITEDATA, this);
@@ -219,7 +230,12 @@ void CZVAsyncHttpWin32::sendRequest() {
       std::u16string_view line = lines.substr(0, end);
       lines.remove_prefix(end == std::u16string_view::npos ? lines.size() : end + 1);
       if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
-      if (!line.empty()) addLine(compat::wideToUtf8(line));
+      if (line.empty()) continue;
+      try {
+        addLine(compat::wideToUtf8(line));
+      } catch (const std::bad_alloc&) {
+        ok = false;
+      }
     }
     if (ok) addLine("Expect:");
     if (ok) ok = curl_easy_setopt(request_, CURLOPT_HTTPHEADER, headerList_) == CURLE_OK;
