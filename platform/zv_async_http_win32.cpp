@@ -201,7 +201,13 @@ void CZVAsyncHttpWin32::openRequest() {
   set(CURLOPT_WRITEDATA, this);
   set(CURLOPT_HEADERFUNCTION, &CZVAsyncHttpWin32::onHeader);
   set(CURLOPT_HEADERDATA, this);
-  if (body()) set(CURLOPT_POST, 1L);
+  // The body is copied now, so changing it later cannot leave a POST
+  // without one (libcurl would then read the body from standard input).
+  if (body()) {
+    set(CURLOPT_POST, 1L);
+    set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body()->size()));
+    set(CURLOPT_COPYPOSTFIELDS, body()->c_str());
+  }
   if (!ok) {
     releaseRequest();
     result_ = kZVHttpOpenRequestFailed;
@@ -239,12 +245,6 @@ void CZVAsyncHttpWin32::sendRequest() {
     }
     if (ok) addLine("Expect:");
     if (ok) ok = curl_easy_setopt(request_, CURLOPT_HTTPHEADER, headerList_) == CURLE_OK;
-    if (ok && body()) {
-      const std::string& bytes = *body();
-      ok = curl_easy_setopt(request_, CURLOPT_POSTFIELDSIZE_LARGE,
-                            static_cast<curl_off_t>(bytes.size())) == CURLE_OK &&
-           curl_easy_setopt(request_, CURLOPT_COPYPOSTFIELDS, bytes.c_str()) == CURLE_OK;
-    }
     if (ok) ok = curl_multi_add_handle(root_, request_) == CURLM_OK;
     if (!ok) {
       result_ = kZVHttpSendFailed;

@@ -275,6 +275,19 @@ TEST_F(AsyncHttpServer, PostBodyHoldsTheLowBytesOfItsCharacters) {
   EXPECT_EQ(bodyOf(http), (std::vector<uint8_t>{0x41, 0xE9, 0x42}));
 }
 
+TEST_F(AsyncHttpServer, ABodyChangedWhileTheRequestRunsIsNotSent) {
+  CZVAsyncHttpWin32 http;
+  ASSERT_EQ(http.setAddress(wide(at("/echo")).c_str()), 0);
+  ASSERT_EQ(http.setBody(u"first"), 0);
+  ASSERT_EQ(http.start(false), 0);
+  for (int i = 0; i < 10 && http.state() != 4; ++i) http.step();
+  ASSERT_EQ(http.state(), 4);
+  ASSERT_EQ(http.setBody(nullptr), 0);
+  drive(http);
+  EXPECT_EQ(http.result(), kZVHttpOk);
+  EXPECT_EQ(textOf(http), "first");
+}
+
 TEST_F(AsyncHttpServer, MethodAgentAndHeadersReachTheServer) {
   CZVAsyncHttpWin32 http;
   ASSERT_EQ(http.setAddress(wide(at("/request")).c_str()), 0);
