@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/zvf_dict.h"
+#include "framework/zvf_font_manager.h"
 #include "framework/zvf_graphics.h"
 #include "framework/zvf_minimise.h"
 #include "platform/zv_settings.h"
@@ -237,6 +238,31 @@ TEST_F(AppTest, ThePanelIsNineSlicesAroundABrownCentre) {
   EXPECT_EQ(back(18, 28), brown);
   EXPECT_EQ(back(45, 47), brown);
   EXPECT_EQ(back(9, 20), backgroundPixel(9, 20));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace apptest;
+
+TEST_F(AppTest, TheFontManagerAnswersFromTheLayout) {
+  startPlatform(480, 640);
+  app = std::make_unique<CAppApplication>();
+  ASSERT_EQ(app->initialise(), 0);
+  CZVFFontManager* fonts = app->fontManager();
+  ASSERT_NE(fonts, nullptr);
+  const int16_t* layout = ZVFCurrentLayout;
+  EXPECT_EQ(fonts->getLineGap(0), layout[kLayoutFontLineGap]);
+  EXPECT_EQ(fonts->getIconGap(154), layout[kLayoutFontIconGap]);
+  EXPECT_EQ(fonts->getCharGap(0), layout[kLayoutFontCharGap]);
+  EXPECT_EQ(fonts->getGlyphWidth(0), layout[kLayoutFontGlyphWidth]);
+  EXPECT_EQ(fonts->getImageHeight(667), layout[kLayoutFontImageHeight]);
+  EXPECT_EQ(fonts->getImageHeight(372), 12);  // any other image: its own height
+  // The game's letter order: upper case, digits, others, lower case.
+  EXPECT_EQ(fonts->upperRun(), 0);
+  EXPECT_EQ(fonts->digitRun(), 26);
+  EXPECT_EQ(fonts->lowerRun(), 51);
 }
 
 }  // namespace
