@@ -21,7 +21,8 @@ struct State {
 
 }  // namespace
 
-std::vector<uint8_t> encodeYamahaAdpcm(const std::vector<int16_t>& samples) {
+std::vector<uint8_t> encodeYamahaAdpcm(const std::vector<int16_t>& samples, std::vector<int16_t>* decoded) {
+  if (decoded) decoded->clear();
   State state;
   std::vector<uint8_t> out((samples.size() + 1) / 2, 0);
   for (size_t i = 0; i < out.size() * 2; ++i) {
@@ -32,13 +33,14 @@ std::vector<uint8_t> encodeYamahaAdpcm(const std::vector<int16_t>& samples) {
       State trial = state;
       trial.apply(n);
       const long error = std::labs(static_cast<long>(trial.predictor) - target);
-      // Prefer the smaller step on a tie, which keeps later codes finer.
+      // On a tie the first (smaller) code wins, which keeps the step finer.
       if (bestError < 0 || error < bestError) {
         bestError = error;
         best = n;
       }
     }
     state.apply(best);
+    if (decoded) decoded->push_back(static_cast<int16_t>(state.predictor));
     out[i / 2] |= static_cast<uint8_t>((i & 1) ? best << 4 : best);
   }
   return out;

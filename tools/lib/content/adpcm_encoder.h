@@ -11,6 +11,8 @@ namespace qmcontent {
 // trying all sixteen against the decoder's own step rules, so the encoder
 // tracks exactly what the game will play. An odd count is padded with a code
 // that keeps the last value.
-std::vector<uint8_t> encodeYamahaAdpcm(const std::vector<int16_t>& samples);
+// decoded, when given, receives the decoder's 16-bit predictor after every
+// code (what the game plays, before its reduction to 8 bits).
+std::vector<uint8_t> encodeYamahaAdpcm(const std::vector<int16_t>& samples, std::vector<int16_t>* decoded = nullptr);
 
 }  // namespace qmcontent
