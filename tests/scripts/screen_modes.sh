@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Each of the ten screen modes starts in a window of its size, without an
-# alert, and ends its start-up on a picture of that size; the pictures are
-# kept in the build folder (artefacts/modes/) for review.
+# alert, and ends its start-up on a picture of that size, which matches its
+# reference in tests/game/reference/ within a small tolerance; the pictures
+# are kept in the build folder (artefacts/modes/) for review. After a reviewed
+# change of the art, QM_UPDATE_REFERENCES=1 ctest -R screen_modes writes new
+# references; look at each before committing it.
 set -euo pipefail
 build=$1
+references=$(cd "$(dirname "$0")/../game/reference" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUILLMOTH_CLOCK=virtual
@@ -20,5 +24,6 @@ for size in 240x240 240x320 320x240 320x320 480x640 640x480 480x800 800x480 240x
   [ -s "$shot" ] || { echo "$size: no picture"; exit 1; }
   got=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(26); w,h=struct.unpack("<ii",d[18:26]); print(f"{w}x{abs(h)}")' "$shot")
   [ "$got" = "$size" ] || { echo "$size: picture is $got"; exit 1; }
+  "$build/compare_picture" "$shot" "$references/mode-$size.png" || exit 1
 done
 echo "screen modes: ok"
