@@ -103,6 +103,8 @@ int32_t CAppApplication::createDictionary() {
 
 int32_t CAppApplication::initialise() {
   m_firstRun = false;
+  // A screen left from a start-up that failed goes first.
+  if (m_pLoadScreen) closeLoadScreen();
   // 1. The load screen. The game's rule: it closes at the end of this
   // start-up, when its steps are done, not after a minimum time; so it
   // finishes on its steps and its bar follows them.
