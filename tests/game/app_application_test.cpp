@@ -266,3 +266,21 @@ TEST_F(AppTest, TheFontManagerAnswersFromTheLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace apptest;
+
+TEST_F(AppTest, AFatalAlertThatCannotBeShownQuits) {
+  startPlatform(240, 320);
+  app = std::make_unique<CAppApplication>();
+  ASSERT_EQ(app->initialise(), 0);
+  // No alert form exists yet: the plain alert fails and changes nothing.
+  EXPECT_LT(app->showAlert(7420, 7421, 7422), 0);
+  EXPECT_FALSE(app->isQuitting());
+  EXPECT_LT(app->showFatalAlert(), 0);
+  EXPECT_TRUE(app->isQuitting());
+  EXPECT_EQ(app->step(), -11);
+}
+
+}  // namespace
