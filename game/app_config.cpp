@@ -5,6 +5,7 @@
 #include "game/app_strings.h"
 #include "platform/ctl_state.h"
 #include "platform/zv_app_bridge.h"
+#include "platform/zv_palette.h"
 
 int32_t AppConfigureGame(CTLStartupConfig* config) {
   AppRegisterStrings();
@@ -21,7 +22,7 @@ int32_t AppConfigureGame(CTLStartupConfig* config) {
   config->blobTableSize = 1000;
   config->blobSetTableSize = 20;
   config->planeTableSize = 10;
-  config->borderColour = 255;  // the palette index nearest to black
+  config->borderColour = static_cast<uint16_t>(ZVRGBToPaletteIndex(0, 0, 0));
   config->onMenuBarCreated = [](HWND) -> int32_t { return 0; };
   config->musicFolder[0] = 0;
   return 0;
