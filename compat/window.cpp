@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,6 +39,21 @@ namespace {
 
 constexpr int kDefaultWidth = 480;
 constexpr int kDefaultHeight = 640;
+
+// The size of a window made with CW_USEDEFAULT: QUILLMOTH_WINDOW=WIDTHxHEIGHT
+// (each 16 to 4096) when it is set and well formed, else 480 x 640.
+void defaultWindowSize(int* width, int* height) {
+  *width = kDefaultWidth;
+  *height = kDefaultHeight;
+  const char* value = std::getenv("QUILLMOTH_WINDOW");
+  if (!value) return;
+  int w = 0, h = 0;
+  char end = 0;
+  if (std::sscanf(value, "%dx%d%c", &w, &h, &end) != 2) return;
+  if (w < 16 || h < 16 || w > 4096 || h > 4096) return;
+  *width = w;
+  *height = h;
+}
 
 struct WindowSystem {
   std::recursive_mutex lock;
@@ -217,8 +234,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
   window->proc = wc->lpfnWndProc;
   window->style = style;
   window->exStyle = exStyle;
-  const int w = (width == CW_USEDEFAULT || width <= 0) ? compat::kDefaultWidth : width;
-  const int h = (height == CW_USEDEFAULT || height <= 0) ? compat::kDefaultHeight : height;
+  int defaultWidth = 0, defaultHeight = 0;
+  compat::defaultWindowSize(&defaultWidth, &defaultHeight);
+  const int w = (width == CW_USEDEFAULT || width <= 0) ? defaultWidth : width;
+  const int h = (height == CW_USEDEFAULT || height <= 0) ? defaultHeight : height;
   compat::resizeImage(window.get(), w, h);
   window->video = compat::sdl::createVideoWindow(compat::wideToUtf8(window->title), w, h);
   if (!window->video) return nullptr;

@@ -6,6 +6,9 @@
 #include "compat/window_messages.h"
 #include "framework/zvf_audio_manager.h"
 #include "framework/zvf_graphics.h"
+#include "framework/zvf_load_screen.h"
+#include "framework/zvf_metrics.h"
+#include "framework/zvf_minimise.h"
 #include "framework/zvf_resource_manager.h"
 #include "framework/zvf_ui.h"
 #include "platform/zv_app_bridge.h"
@@ -77,6 +80,10 @@ CZVFApplication::CZVFApplication() {
 
 CZVFApplication::~CZVFApplication() {
   if (!m_terminated) CZVFApplication::terminate();
+  delete m_pMinimise;
+  m_pMinimise = nullptr;
+  delete m_pLoadScreen;
+  m_pLoadScreen = nullptr;
   m_factories.clear();
 }
 
@@ -119,7 +126,10 @@ int32_t CZVFApplication::restart() {
   if (status < 0) return status;
   status = initialise();
   if (status < 0) return status;
-  loadScreenStep();
+  if (m_pLoadScreen) {
+    m_pLoadScreen->advance();
+    if (m_pLoadScreen->isDone()) closeLoadScreen();
+  }
   m_restartRequested = 0;
   m_restarting = 0;
   return 0;
@@ -141,13 +151,26 @@ void CZVFApplication::registerFactory(const char* name, CZVFObject* (*create)())
 }
 
 void CZVFApplication::loadScreenStep() {
-  // FIXME: advances the load screen once it exists (m_pLoadScreen stays null).
+  if (m_pLoadScreen) m_pLoadScreen->advance();
+}
+
+void CZVFApplication::closeLoadScreen() {
+  if (!m_pLoadScreen) return;
+  m_pLoadScreen->releaseResources();
+  delete m_pLoadScreen;
+  m_pLoadScreen = nullptr;
+  // The load screen covered everything: the next frame repaints it all.
+  if (m_pGraphics) m_pGraphics->invalidateAll();
 }
 
 int32_t CZVFApplication::initialise() {
   m_terminated = false;
   const void* modes = nullptr;
   const int32_t modeCount = getScreenModes(&modes);
+  if (m_pLoadScreen) m_pLoadScreen->planSteps(8);
+  // A restart registers the factories again: the list starts empty so that
+  // no name is registered twice.
+  m_factories.clear();
   int32_t status = registerFactories();
   if (status < 0) return status;
   loadScreenStep();
@@ -189,8 +212,18 @@ int32_t CZVFApplication::initialise() {
     }
   }
 
-  // FIXME: the load screen acquires its images here, then the frame metrics
-  // are created; a load-screen step follows each.
+  if (m_pLoadScreen) {
+    status = m_pLoadScreen->acquireResources();
+    if (status < 0) return status;
+    loadScreenStep();
+  }
+
+  m_pMetrics = new (std::nothrow) CZVFMetrics(this);
+  if (!m_pMetrics) {
+    reportError(kSource, __LINE__, kZVNoMemory);
+    return kZVNoMemory;
+  }
+  loadScreenStep();
 
   m_pUI = new (std::nothrow) CZVFUI(this);
   if (!m_pUI) {
@@ -219,8 +252,15 @@ int32_t CZVFApplication::terminate() {
     m_pUI = nullptr;
     loadScreenStep();
   }
-  // FIXME: the metrics are deleted here, then the load screen releases its
-  // images; a load-screen step follows each.
+  if (m_pMetrics) {
+    delete m_pMetrics;
+    m_pMetrics = nullptr;
+    loadScreenStep();
+  }
+  if (m_pLoadScreen) {
+    m_pLoadScreen->releaseResources();
+    loadScreenStep();
+  }
   if (m_pGraphics) {
     m_pGraphics->shutdown();
     delete m_pGraphics;
@@ -252,7 +292,7 @@ void CZVFApplication::renderFrame() {
   ZVDrawToScreen();
   m_pGraphics->BuildDirtyRectList();
   drawForms();
-  // FIXME: the minimise button draws here (CZVFMinimise::draw).
+  if (m_pMinimise) m_pMinimise->draw();
   m_pGraphics->flush();
   m_pGraphics->presentDirty();
   m_pGraphics->clearDirty();
@@ -300,7 +340,7 @@ int32_t CZVFApplication::handleSystemEvent(const ZVSystemEvent* event) {
 
 int32_t CZVFApplication::handlePen(int32_t phase, int16_t x, int16_t y, uint32_t flags) {
   if (m_pLoadScreen) return kZVFHandled;
-  // FIXME: the minimise button has the first chance here.
+  if (m_pMinimise && m_pMinimise->handlePen(phase, x, y) == kZVFHandled) return kZVFHandled;
   return m_pUI ? m_pUI->handlePen(phase, x, y, flags) : kZVFNotHandled;
 }
 
@@ -334,7 +374,8 @@ int32_t CZVFApplication::step() {
   }
   if (!m_initialised) return 1;
   if (m_pLoadScreen) {
-    loadScreenStep();
+    m_pLoadScreen->advance();
+    if (m_pLoadScreen->isDone()) closeLoadScreen();
     return 1;
   }
   if (m_quitting) {
@@ -346,7 +387,7 @@ int32_t CZVFApplication::step() {
     return kZVQuit;
   }
   onFrameStart();
-  // FIXME: the frame metrics are updated here.
+  UpdateFrameTiming(m_pMetrics);
   if (m_pAudio) m_pAudio->update();
   const int32_t r = onFrame();
   if (r < 0 || r == 1) return r;

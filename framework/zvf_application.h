@@ -99,6 +99,8 @@ class CZVFApplication : public CZVFObject {
   void setScaleForLayout(int32_t layoutCode);
   // One step of the load screen, when one is up.
   void loadScreenStep();
+  // Releases the load screen's images and deletes it.
+  void closeLoadScreen();
   // The forms' part of a rendering, through the UI root: whether there is
   // one, and its drawing (every form's pre-draw query from the top of the
   // stack down, then the forms from the bottom up).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -28,10 +29,16 @@ class TestWindow {
     state().pixels.assign(static_cast<size_t>(width) * height, 0);
     state().presents = 0;
     state().rects.clear();
+    state().onPresent = nullptr;
     static const compat::GdiWindowBackend backend{pixelsOf, presentOf};
     compat::setGdiWindowBackend(&backend);
   }
-  static void uninstall() { compat::setGdiWindowBackend(nullptr); }
+  static void uninstall() {
+    compat::setGdiWindowBackend(nullptr);
+    state().onPresent = nullptr;
+  }
+  // Called after each present, with the window's pixels as presented.
+  static void onPresent(std::function<void()> hook) { state().onPresent = std::move(hook); }
   static void resize(int width, int height) {
     state().width = width;
     state().height = height;
@@ -51,6 +58,7 @@ class TestWindow {
     int height = 0;
     int presents = 0;
     std::vector<RECT> rects;
+    std::function<void()> onPresent;
   };
   static State& state() {
     static State s;
@@ -65,6 +73,7 @@ class TestWindow {
   static void presentOf(HWND, const RECT* rects, int count) {
     ++state().presents;
     state().rects.assign(rects, rects + count);
+    if (state().onPresent) state().onPresent();
   }
 };
 
