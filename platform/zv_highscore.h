@@ -30,10 +30,11 @@ constexpr size_t kZVDeviceCodeSize = kZVDeviceCodeLength + 1;
 // The lowest encodingVersion a stored table may have.
 constexpr uint8_t kZVHighscoreMinEncodingVersion = 0;
 
+// A row in memory (the settings file keeps it as the keys of a section).
 struct ZVHighscoreRow {
-  uint32_t score;
-  char16_t name[kZVHighscoreNameSize];  // at most 11 characters, terminated
-  uint32_t userData;
+  uint32_t score;                       // points, as the game counts them
+  char16_t name[kZVHighscoreNameSize];  // the player; at most 11 characters, terminated
+  uint32_t userData;                    // the caller's own datum, 0 from the defaults
 };
 
 // The header of one allocation that holds the rows behind it.
