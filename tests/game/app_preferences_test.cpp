@@ -296,6 +296,39 @@ TEST_F(AppPreferencesFileTest, DamagedRecordsLoadAsTheDefaults) {
   }
 }
 
+TEST_F(AppPreferencesFileTest, MutatedRecordsLoadWholeOrAsTheDefaults) {
+  CAppPreferences p(nullptr);
+  fill(&p);
+  ASSERT_EQ(p.save(), 0);
+  const std::vector<uint8_t> good = unhex(dataStream()->GetText());
+  uint32_t seed = 15;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<uint8_t> bytes = good;
+    const int flips = 1 + static_cast<int>(next() % 4);
+    for (int f = 0; f < flips; ++f) bytes[next() % bytes.size()] = static_cast<uint8_t>(next());
+    if (next() % 4 == 0) bytes.resize(next() % (bytes.size() + 8), 0x41);
+    dataStream()->Clear();
+    dataStream()->LinkEndChild(new TiXmlText(hex(bytes).c_str()));
+    CAppPreferences back(nullptr);
+    const int32_t result = back.load();
+    ASSERT_LE(result, 0) << round;
+    if (result < 0) {
+      EXPECT_EQ(back.getUserCount(), 0) << round;
+      continue;
+    }
+    // Whatever loaded is within its arrays.
+    EXPECT_LE(back.getUserCount(), kAppMaxUsers);
+    EXPECT_TRUE(back.getCurrentUser() == -1 || back.isValidUser(back.getCurrentUser()));
+    char16_t name[kAppUserNameSize];
+    for (int i = 0; i < back.getUserCount(); ++i) EXPECT_EQ(back.getUserName(i, name), 1);
+    for (int i = 0; i < kAppWordRows; ++i) {
+      EXPECT_LT(std::u16string(back.bestWord(i).word).size(), kAppWordSize);
+      EXPECT_LT(std::u16string(back.longWord(i).name).size(), kAppUserNameSize);
+    }
+  }
+}
+
 // python3 reads the settings file as any other program would: the COMPR
 // container, zlib, the XML, the hexadecimal record, and prints its fields.
 std::string recordByPython(const std::string& folder, const std::string& settings) {

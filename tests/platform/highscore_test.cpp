@@ -162,6 +162,27 @@ TEST_F(HighscoreTest, DefaultTexts) {
   }
 }
 
+TEST_F(HighscoreTest, MutatedDefaultTextsGiveATableOrNothing) {
+  const std::u16string good = kSixRows;
+  const char16_t alphabet[] = u"0123456789,\n\r x";
+  uint32_t seed = 15;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (int round = 0; round < 500; ++round) {
+    std::u16string text = good;
+    const int changes = 1 + static_cast<int>(next() % 5);
+    for (int c = 0; c < changes; ++c) text[next() % text.size()] = alphabet[next() % 15];
+    if (next() % 3 == 0) text.resize(next() % text.size());
+    // Exactly the characters of the text, so a read past it shows.
+    std::vector<char16_t> exact(text.begin(), text.end());
+    TablePtr t(ZVParseHighscoreText(exact.data(), exact.size()));
+    if (!t) continue;
+    ASSERT_GT(t->length, 0);
+    for (uint16_t i = 0; i < t->length; ++i) {
+      EXPECT_LT(std::u16string(ZVGetHighscoreRows(t.get())[i].name).size(), kZVHighscoreNameSize);
+    }
+  }
+}
+
 TEST_F(HighscoreTest, ResetFromTheStringTable) {
   static const compat::StringTableEntry kStrings[] = {
       {64900, kSixRows},
