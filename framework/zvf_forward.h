@@ -35,6 +35,7 @@ struct ZVSystemEvent;
 enum : int32_t {
   kZVOk = 0,
   kZVFailed = -1,
+  kZVNothingStored = -4,  // no stored record: the defaults stand (the first run)
   kZVResourceMissing = -5,
   kZVNoMemory = -9,
   kZVStreamEnd = -10,

@@ -30,7 +30,9 @@ CAppApplication::CAppApplication() {
 }
 
 CAppApplication::~CAppApplication() {
-  if (isInitialised() || m_pDict || m_pFontManager || m_pMinimise) CAppApplication::terminate();
+  if (isInitialised() || m_pDict || m_pFontManager || m_pMinimise || m_pHighscores || m_pPreferences) {
+    CAppApplication::terminate();
+  }
 }
 
 int32_t CAppApplication::getScreenModes(const void** table) {

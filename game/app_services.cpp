@@ -1,39 +1,65 @@
-// The entry points of the game's services that later work builds: high
-// scores, preferences, players and the alert forms. Each does nothing and
-// succeeds while its service does not exist, so that the game starts and
-// stops with what there is; a service plugs in by filling its pair here
-// (create at start-up, save or close at shutdown) and nothing else in the
-// start-up changes.
+// The entry points of the game's services: high scores, preferences,
+// players and the alert forms. Each pair creates its service at start-up and
+// saves or closes it at shutdown. Those of the players and the alert forms
+// still do nothing and succeed, so that the game starts and stops with what
+// there is; their service plugs in by filling its pair here and nothing else
+// in the start-up changes.
 #include "game/app_application.h"
 
+#include <new>
+
 #include "framework/zvf_form.h"
+#include "framework/zvf_highscores.h"
+#include "game/app_preferences.h"
+
+namespace {
+constexpr const char* kSource = "app_services";
+constexpr uint16_t kHighscoreTables = 2;    // the turn mode and the timed mode
+constexpr uint16_t kHighscoreRows = 6;
+constexpr uint16_t kHighscoreDefaults = 900;  // table 1's defaults are 901
+}  // namespace
+
+static_assert(CAppApplication::kPreferencesId == kAppPreferencesId);
 
 // Start-up step 7: create the CZVFHighscores as m_pHighscores and initialise
 // it with 2 tables of 6 rows whose defaults come from string 900.
 int32_t CAppApplication::createHighscores() {
-  // FIXME: the high-score service is created here once it exists.
-  return kZVOk;
+  m_pHighscores = new (std::nothrow) CZVFHighscores(this);
+  if (!m_pHighscores) {
+    reportError(kSource, __LINE__, kZVNoMemory);
+    return kZVNoMemory;
+  }
+  return m_pHighscores->initialise(kHighscoreTables, kHighscoreRows, kHighscoreDefaults, 0);
 }
 
 // Shutdown step 5: close the high scores (which writes them) and delete them.
 int32_t CAppApplication::closeHighscores() {
-  // FIXME: closes and deletes m_pHighscores once the service exists.
-  return kZVOk;
+  if (!m_pHighscores) return kZVOk;
+  const int32_t status = m_pHighscores->close();
+  delete m_pHighscores;
+  m_pHighscores = nullptr;
+  return status;
 }
 
 // Start-up step 9: create the CAppPreferences (preference id 0x7072) as
 // m_pPreferences and load it. -4 (nothing stored) is the first run: the
 // start-up goes on and does not restore the last player.
 int32_t CAppApplication::createPreferences() {
-  // FIXME: the game's preferences record is created and loaded here once it
-  // exists; until then every start is a first run.
-  return -4;
+  m_pPreferences = new (std::nothrow) CAppPreferences(this);
+  if (!m_pPreferences) {
+    reportError(kSource, __LINE__, kZVNoMemory);
+    return kZVNoMemory;
+  }
+  return m_pPreferences->load();
 }
 
 // Shutdown step 4: save the preferences and delete them.
 int32_t CAppApplication::savePreferences() {
-  // FIXME: saves and deletes m_pPreferences once the record exists.
-  return kZVOk;
+  if (!m_pPreferences) return kZVOk;
+  const int32_t status = m_pPreferences->save();
+  delete m_pPreferences;
+  m_pPreferences = nullptr;
+  return status;
 }
 
 // Start-up step 10: restore the last player's screens unless this is the

@@ -10,6 +10,10 @@ const compat::StringTableEntry kStrings[] = {
     {7420, u"Quillmoth"},
     {7421, u"Quillmoth"},
     {7422, u"Software\\Quillmoth\\Quillmoth"},
+    // The default rows of the two high-score tables (turn mode, timed mode):
+    // the count, then a name and a score a line.
+    {900, u"6\nPlayer 1,5000\nPlayer 2,4500\nPlayer 3,4000\nPlayer 4,3500\nPlayer 5,3000\nPlayer 6,2500\n"},
+    {901, u"6\nPlayer 1,5000\nPlayer 2,4500\nPlayer 3,4000\nPlayer 4,3500\nPlayer 5,3000\nPlayer 6,2500\n"},
     {4005, u"ERROR|More memory required|This game requires more free memory than your handheld "
            u"currently has available. Please free some more memory and restart the game.|Exit"},
     {4006, u"ERROR|Application Error|This game suffered an internal error and must quit. If this "
