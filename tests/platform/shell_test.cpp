@@ -18,6 +18,7 @@
 #include "platform/zv_app_bridge.h"
 #include "platform/zv_pending_services.h"
 #include "platform/zv_power_notifier.h"
+#include "platform/zv_screen.h"
 #include "platform/zv_shell.h"
 #include "platform/zv_text_input.h"
 #include "platform/zv_window_proc.h"
@@ -154,6 +155,40 @@ TEST_F(WindowProcTest, MessageOrderRules) {
   g_ctlState.quit = 0;
 }
 
+// The Start key (91) closes the program as a key; a typed "[" is the
+// character 91 and goes to the application. Escape closes either way.
+TEST_F(WindowProcTest, StartKeyOnlyAsAKey) {
+  struct Case {
+    UINT message;
+    WPARAM wParam;
+    bool closes;
+  };
+  const Case cases[] = {
+      {WM_CHAR, '[', false},
+      {WM_KEYDOWN, 219, false},  // the "[" key itself
+      {WM_KEYDOWN, VK_LWIN, true},
+      {WM_KEYUP, VK_LWIN, true},
+      {WM_CHAR, VK_ESCAPE, true},
+      {WM_KEYUP, VK_ESCAPE, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.message) + " " + std::to_string(c.wParam));
+    trace().clear();
+    g_ctlState.quit = 0;
+    send(c.message, c.wParam);
+    EXPECT_EQ(g_ctlState.quit, c.closes ? 1 : 0);
+    EXPECT_EQ(count("close"), c.closes ? 1 : 0);
+    const std::string seen = (c.message == WM_CHAR ? "char " : "key ") + std::to_string(c.wParam);
+    EXPECT_EQ(count(seen), c.closes ? 0 : 1);
+  }
+  g_ctlState.quit = 0;
+}
+
+// Creating the window remembers the orientation to restore.
+TEST_F(WindowProcTest, CreationRemembersTheOrientation) {
+  EXPECT_EQ(ZVRestoreDisplayOrientation(), 0);
+}
+
 TEST_F(WindowProcTest, PenPhases) {
   send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
   send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(11, 21));
@@ -181,11 +216,20 @@ TEST_F(WindowProcTest, ActivationAndPower) {
 }
 
 TEST_F(WindowProcTest, ActivationWithoutFramePeriodKeepsTimerOff) {
+  // The frame timer is window timer 1; KillTimer tells whether it ran.
   ZVGetUPrefs().timerTimeout = 0;
+  KillTimer(hwnd_, 1);
   send(WM_ACTIVATE, WA_ACTIVE);
   EXPECT_EQ(count("activate 1"), 1);
-  // The timer starts again only through the frame period.
-  EXPECT_EQ(ZVGetUPrefs().timerTimeout, 0);
+  EXPECT_FALSE(KillTimer(hwnd_, 1));
+  send(WM_ENABLE, 1);
+  EXPECT_FALSE(KillTimer(hwnd_, 1));
+  // With a frame period the same messages start it.
+  ZVGetUPrefs().timerTimeout = 3;
+  send(WM_ACTIVATE, WA_ACTIVE);
+  EXPECT_TRUE(KillTimer(hwnd_, 1));
+  send(WM_ENABLE, 1);
+  EXPECT_TRUE(KillTimer(hwnd_, 1));
 }
 
 TEST(TextInputMode, SavedAndRestoredAroundFocus) {
