@@ -269,6 +269,29 @@ TEST_F(ResourceSetTest, ModeChangeReloadsAroundTheSamples) {
   EXPECT_EQ(set.getWordTable(), nullptr);
 }
 
+// Samples hold resources of the sources; removing a source releases them
+// before the source goes (ASan sees a release into a deleted source).
+std::unique_ptr<ZVResource> g_heldBySample;
+void releaseHeldSample() {
+  if (g_heldBySample) g_heldBySample->release();
+  g_heldBySample.reset();
+}
+int keepNothing() { return 0; }
+
+TEST_F(ResourceSetTest, RemovingASourceReleasesTheSamplesFirst) {
+  Content{folders_.program(), "Content", {{kPln, 1, bytesOf("one")}}}.write();
+  CZVResourceManager set;
+  addAllSources(&set);
+  set.setSampleReloadHooks(&releaseHeldSample, &keepNothing);
+  auto* pdb = dynamic_cast<CZVResourceSourcePDB*>(set.sources().front().get());
+  ASSERT_NE(pdb, nullptr);
+  g_heldBySample = set.find(kPln, 1);
+  ASSERT_NE(g_heldBySample, nullptr);
+  ASSERT_EQ(g_heldBySample->source, pdb);
+  EXPECT_EQ(set.removeSource(pdb), 0);
+  EXPECT_EQ(g_heldBySample, nullptr);
+}
+
 TEST_F(ResourceSetTest, StartLevelsBuildTheGlobalSet) {
   compat::registerModuleResources(kExeTable, 2);
   compat::makeFolders(folders_.program() + "/assets");
