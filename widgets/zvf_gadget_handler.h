@@ -109,7 +109,9 @@ class CZVFGadgetHandler : public CZVFGadget, public CZVFGadgetHost {
   // Builds and adds one gadget per record of the count from the first
   // `length` bytes; stops at a record of type 0 or above 15 and at one that
   // does not fit in the bytes left. Returns the bytes of the records read
-  // (at most 0xFFFF).
+  // (at most 0xFFFF), or -1 when the list was cut short (a record did not
+  // fit, or the count names more records than the bytes hold): the form's
+  // load then fails. The gadgets built before the cut stay in the handler.
   int32_t loadGadgetRecords(uint16_t count, const uint8_t* bytes, uint32_t length, int16_t inset,
                             uint16_t focusColour, uint8_t focusAlpha) override;
   // Run-time builders for screens that add a label or a button after

@@ -122,6 +122,9 @@ class RecordingForm : public CZVFForm {
   std::vector<uint16_t> focusEvents;
 };
 
+// What GadgetTest::load and loadBytes answer for a list that was cut short.
+constexpr uint16_t kCutShort = 0xFFFF;
+
 // The layout table of the tests: value i is 3 * i.
 const int16_t* testLayout();
 
@@ -154,7 +157,7 @@ class GadgetTest : public DrawingTest {
   // requested size (the form's client area).
   void makeRoot(int x, int y, int width, int height);
   // Loads the writer's list into the root handler and lays it out (as the
-  // form does); the bytes consumed.
+  // form does); the bytes consumed, or kCutShort.
   uint16_t load(const GadgetListWriter& w);
   // Loads from an exact copy of the bytes, so a read past them trips ASan.
   uint16_t loadBytes(uint16_t count, const std::vector<uint8_t>& bytes);
