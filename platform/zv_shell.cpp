@@ -1,4 +1,5 @@
 #include "platform/zv_shell.h"
+#include "platform/zv_system.h"
 
 #include <cstdarg>
 #include <cstdlib>
@@ -26,7 +27,9 @@ int g_highestLevelBegun = -1;
 int g_failLevel = -1;
 int32_t g_failStatus = 0;
 
-uint32_t ticksNow() { return GetTickCount() / 10; }
+// The program's 10 ms ticks: they wrap at 2^32 ticks, as the frame pacing
+// assumes, where GetTickCount() / 10 would wrap at 2^32 / 10.
+uint32_t ticksNow() { return ZVGetTicks(); }
 
 void loadString(uint16_t id, char16_t* buffer, int capacity) {
   LoadStringW(g_ctlState.instance, id, buffer, capacity);

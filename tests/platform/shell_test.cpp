@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <fstream>
+#include <vector>
 
 #include "compat/file_system.h"
 #include "compat/message_queue.h"
@@ -20,6 +21,7 @@
 #include "platform/zv_power_notifier.h"
 #include "platform/zv_screen.h"
 #include "platform/zv_shell.h"
+#include "platform/zv_system.h"
 #include "platform/zv_text_input.h"
 #include "platform/zv_window_proc.h"
 #include "tests/platform/shell_test_app.h"
@@ -187,6 +189,44 @@ TEST_F(WindowProcTest, StartKeyOnlyAsAKey) {
 // Creating the window remembers the orientation to restore.
 TEST_F(WindowProcTest, CreationRemembersTheOrientation) {
   EXPECT_EQ(ZVRestoreDisplayOrientation(), 0);
+}
+
+// A frame every period, also across the millisecond clock's wrap (where
+// milliseconds / 10 would jump back and make every tick a frame).
+TEST_F(WindowProcTest, TimerTickRunsAFrameEveryPeriodAcrossTheClocksWrap) {
+  compat::setVirtualClock(true, 0xFFFFFFFFu - 95);
+  ZVGetUPrefs().timerTimeout = 3;
+  g_ctlState.lastFrameTick = ZVGetTicks();
+  std::vector<int> frameAt;
+  for (int i = 1; i <= 30; ++i) {
+    compat::advanceVirtualClock(10);
+    const int before = count("frame");
+    EXPECT_EQ(ZVTimerTick(), 0);
+    if (count("frame") > before) frameAt.push_back(i);
+  }
+  EXPECT_EQ(frameAt, (std::vector<int>{3, 6, 9, 12, 15, 18, 21, 24, 27, 30}));
+  // Without a period no frame runs.
+  ZVGetUPrefs().timerTimeout = 0;
+  compat::advanceVirtualClock(100);
+  const int before = count("frame");
+  ZVTimerTick();
+  EXPECT_EQ(count("frame"), before);
+}
+
+// While the screen is suspended (a menu is open) the frame timer runs no
+// frame; the next paint lifts the suspension.
+TEST_F(WindowProcTest, ASuspendedScreenRunsNoFrames) {
+  ZVGetUPrefs().timerTimeout = 1;
+  g_ctlState.lastFrameTick = ZVGetTicks();
+  send(WM_INITMENUPOPUP);
+  EXPECT_TRUE(ZVIsScreenSuspended());
+  compat::advanceVirtualClock(50);
+  send(WM_TIMER, 1);
+  EXPECT_EQ(count("frame"), 0);
+  send(WM_PAINT);
+  EXPECT_FALSE(ZVIsScreenSuspended());
+  send(WM_TIMER, 1);
+  EXPECT_EQ(count("frame"), 1);
 }
 
 TEST_F(WindowProcTest, PenPhases) {
