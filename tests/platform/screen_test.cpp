@@ -186,6 +186,34 @@ void fillBackBuffer(unsigned seed) {
   }
 }
 
+// A back buffer smaller (or narrower) than the logical screen: presenting,
+// scaled or not, reads only the buffer's own pixels (ASan watches).
+TEST_F(GraphicsTest, ABackBufferSmallerThanTheScreenIsReadWithinItself) {
+  struct Case {
+    int windowWidth, windowHeight, planeWidth, planeHeight;
+  };
+  const Case cases[] = {{480, 640, 120, 160}, {480, 640, 240, 100}, {480, 640, 100, 320},
+                        {240, 320, 120, 160}, {333, 444, 239, 319}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.windowWidth << "x" << c.windowHeight << " plane "
+                                    << c.planeWidth << "x" << c.planeHeight);
+    TestWindow::resize(c.windowWidth, c.windowHeight);
+    ZVSetFullScreen(true);
+    ASSERT_EQ(ZVInitScreen(16, 240, 320), 0);
+    ASSERT_EQ(ZVCreateScreenPlane(c.planeWidth, c.planeHeight), 0);
+    fillBackBuffer(7);
+    ZVUpdateScreen(nullptr);
+    const ZVRect r{0, 0, 240, 320};
+    ZVUpdateScreen(&r);
+    const ZVRect corner{200, 300, 40, 20};
+    ZVUpdateScreen(&corner);
+    // The buffer's first pixel still reaches the window's top-left.
+    const ZVScreenState& s = ZVGetScreenState();
+    EXPECT_EQ(TestWindow::at(std::max(0, -s.display.x), std::max(0, -s.display.y)),
+              ZVGetScreenPlane()->imageBits[0]);
+  }
+}
+
 TEST_F(GraphicsTest, DirtyPresentsEqualAFullScaledPresent) {
   struct Size {
     int width, height;
