@@ -154,6 +154,11 @@ TEST(JpegStreamWriter, RefusesFilesTheStreamCannotHold) {
   ASSERT_EQ(std::system(("cjpeg -quality 60 -baseline -sample 1x1 -outfile '" + base +
                          "-444.jpg' '" + base + ".ppm'").c_str()), 0);
   EXPECT_FALSE(qmtools::jpegStreamFromJfif(qmtest::readFile(base + "-444.jpg"), 60).error.empty());
+  // Optimised Huffman tables: the stream has only the standard ones.
+  ASSERT_EQ(std::system(("cjpeg -quality 60 -baseline -optimize -outfile '" + base + "-opt.jpg' '" +
+                         base + ".ppm'").c_str()), 0);
+  const std::string error = qmtools::jpegStreamFromJfif(qmtest::readFile(base + "-opt.jpg"), 60).error;
+  EXPECT_NE(error.find("Huffman table"), std::string::npos) << error;
 }
 
 }  // namespace
