@@ -307,6 +307,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+namespace compat {
+void setDisplayLostHandler(void (*handler)()) { sdl::setDisplayLostHandler(handler); }
+}  // namespace compat
+
 HWND GetForegroundWindow() { return system().foreground.load(); }
 
 BOOL SetForegroundWindow(HWND hwnd) {

@@ -64,6 +64,13 @@ bool saveScreenshot(HWND hwnd, const char* path);
 // window), or null.
 HWND mainWindow();
 
+// When the display connection breaks (the display server went away, or the
+// window was destroyed from outside), handler runs once on the thread that
+// noticed it, with the display gone: it shuts the program down without
+// drawing (settings and saves written, threads stopped), and the process
+// then ends with status 1 without running static destructors.
+void setDisplayLostHandler(void (*handler)());
+
 // Called by the queue when the backend reports these changes.
 void windowResized(HWND hwnd, int width, int height);
 void windowActivated(HWND hwnd, bool active);
