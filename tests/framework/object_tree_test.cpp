@@ -4,6 +4,10 @@
 #include "framework/zvf_application.h"
 #include "framework/zvf_list.h"
 #include "framework/zvf_object.h"
+#include "framework/zvf_stream.h"
+#include "platform/zv_save_file.h"
+#include "platform/zv_save_section.h"
+#include "platform/zv_save_values.h"
 #include "framework/zvf_scale.h"
 
 namespace {
@@ -45,6 +49,81 @@ TEST(ObjectTree, ErrorsReachTheApplicationEvenFromItself) {
   Node orphan(nullptr, kZVFKindForm);
   orphan.reportError("z", 3, -1);  // dropped
   EXPECT_EQ(app.reports, 2);
+}
+
+// An object without values of its own: its data stream, a u32 and a u16.
+struct StreamOnly : CZVFObject {
+  StreamOnly() { setName("strm"); }
+  int32_t serialize(ZVFStream* s) override {
+    ++streamCalls;
+    int r = ZVFStream::transferU32(s, &a, 1, 1);
+    return r < 0 ? r : ZVFStream::transferU16(s, &b, 1, 1);
+  }
+  int32_t serializeNode(ZVSaveSection* section) override {
+    ++nodeCalls;
+    return CZVFObject::serializeNode(section);
+  }
+  uint32_t a = 0;
+  uint16_t b = 0;
+  int streamCalls = 0, nodeCalls = 0;
+};
+
+// An object that keeps its state as values.
+struct WithValues : CZVFObject {
+  WithValues() { setName("vals"); }
+  int32_t serializeNode(ZVSaveSection* section) override { return ZVSerializeU16(section, "v", &v, 3, 0); }
+  int32_t serialize(ZVFStream*) override {
+    ++streamCalls;
+    return 0;
+  }
+  uint16_t v = 0;
+  int streamCalls = 0;
+};
+
+TEST(ObjectTree, StateInTheSettingsTree) {
+  ZVSaveFile file;
+  ASSERT_EQ(ZVCreateSaveFile(&file, u"ObjectState", 1), 0);
+  ZVSaveSectionPtr root = ZVOpenRootSection(&file);
+  ASSERT_TRUE(root);
+
+  root->setWriting(true);
+  StreamOnly out;
+  out.a = 0x01020304;
+  out.b = 0xBEEF;
+  EXPECT_EQ(out.serializeState(root.get(), 7), 0);
+  EXPECT_EQ(out.nodeCalls, 1);
+  EXPECT_EQ(out.streamCalls, 2);  // measured, then written
+  WithValues values;
+  values.v = 9;
+  EXPECT_EQ(values.serializeState(root.get(), 0), 0);
+  EXPECT_EQ(values.streamCalls, 0);
+
+  // The child "strm7" holds the six bytes (measured size) as "dataStream".
+  {
+    ZVSaveSectionPtr child = ZVOpenSaveSection(root.get(), "strm7", kZVSectionOpenExisting);
+    ASSERT_TRUE(child);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(ZVSerializeBytes(child.get(), "dataStream", &bytes, nullptr, 0, 0), 0);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3, 4, 0xBE, 0xEF}));
+    EXPECT_TRUE(ZVOpenSaveSection(root.get(), "vals0", kZVSectionOpenExisting));
+  }
+
+  root->setWriting(false);
+  StreamOnly in;
+  EXPECT_EQ(in.serializeState(root.get(), 7), 0);
+  EXPECT_EQ(in.a, 0x01020304u);
+  EXPECT_EQ(in.b, 0xBEEF);
+  EXPECT_EQ(in.nodeCalls, 0);  // read through the stream only
+  EXPECT_EQ(in.streamCalls, 1);
+  WithValues back;
+  EXPECT_EQ(back.serializeState(root.get(), 0), 0);
+  EXPECT_EQ(back.v, 9);
+  EXPECT_EQ(back.streamCalls, 0);
+  // Without stored state the node is read (its defaults).
+  StreamOnly missing;
+  EXPECT_EQ(missing.serializeState(root.get(), 8), kZVUnsupported);
+  EXPECT_EQ(missing.nodeCalls, 1);
+  EXPECT_EQ(missing.serializeState(nullptr, 0), kZVFailed);
 }
 
 TEST(List, OrderOfPushes) {
