@@ -1,7 +1,13 @@
 // The object tree, the list, the factory registry and the application's step.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <string>
+
 #include "framework/zvf_application.h"
+#include "compat/window_messages.h"
+#include "platform/zv_app_bridge.h"
 #include "framework/zvf_list.h"
 #include "framework/zvf_object.h"
 #include "framework/zvf_stream.h"
@@ -174,13 +180,32 @@ TEST(ScaleFunctions, DivisionRules) {
 struct StepApp : CZVFApplication {
   int32_t frameAnswer = 0;
   int frames = 0;
+  std::vector<std::string> calls;
+  bool restartingDuringTerminate = false;
   int32_t onFrame() override {
     ++frames;
     return frameAnswer;
   }
+  int32_t initialise() override {
+    calls.push_back("initialise");
+    return CZVFApplication::initialise();
+  }
+  int32_t terminate() override {
+    calls.push_back("terminate");
+    restartingDuringTerminate = isRestarting();
+    return CZVFApplication::terminate();
+  }
+  void redraw() override {
+    calls.push_back("redraw");
+    CZVFApplication::redraw();
+  }
   int32_t layoutX(int32_t code) {
     setScaleForLayout(code);
     return xToPixels(1000);
+  }
+  int32_t layoutY(int32_t code) {
+    setScaleForLayout(code);
+    return yToPixels(1000);
   }
 };
 
@@ -196,16 +221,62 @@ TEST(ApplicationStep, OrderAndQuitting) {
   app.frameAnswer = -3;
   EXPECT_EQ(app.step(), -3);
   app.requestQuit();
+  EXPECT_TRUE(app.isQuitting());
   EXPECT_EQ(app.step(), kZVQuit);
   EXPECT_EQ(app.frames, 3);  // no frame once quitting
-  app.redraw();              // no graphics: nothing to draw, no crash
+  EXPECT_EQ(app.step(), kZVQuit);
+  EXPECT_EQ(app.frames, 3);
+  EXPECT_EQ(app.calls, (std::vector<std::string>{"initialise"}));  // never restarted
+}
+
+// A requested restart runs at the next step: terminate (while restarting),
+// initialise, then frames go on; the request is cleared.
+TEST(ApplicationStep, ARequestedRestartRunsAtTheNextStep) {
+  StepApp app;
+  ASSERT_EQ(app.initialise(), 0);
+  EXPECT_EQ(app.step(), 1);
+  app.calls.clear();
+  app.setRestartRequested();
+  EXPECT_EQ(app.step(), 1);
+  EXPECT_EQ(app.calls, (std::vector<std::string>{"terminate", "initialise"}));
+  EXPECT_TRUE(app.restartingDuringTerminate);
+  EXPECT_FALSE(app.isRestarting());
+  EXPECT_FALSE(app.restartRequested());
+  EXPECT_EQ(app.frames, 2);
+  EXPECT_EQ(app.step(), 1);
+  EXPECT_EQ(app.calls.size(), 2u);  // once only
+  EXPECT_EQ(app.restart(), 0);
+  EXPECT_EQ(app.calls.size(), 4u);
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+// A WM_SIZE that keeps the size never restarts (nor one without a graphics
+// wrapper to compare with).
+TEST(ApplicationStep, AResizeToTheSameSizeDoesNotRestart) {
+  StepApp app;
+  ASSERT_EQ(app.initialise(), 0);
+  const ZVSystemEvent same{nullptr, WM_SIZE, 0, MAKELPARAM(240, 320)};
+  app.handleSystemEvent(&same);
+  EXPECT_FALSE(app.restartRequested());
+  app.calls.clear();
+  app.step();
+  EXPECT_TRUE(app.calls.empty());
+  EXPECT_EQ(app.terminate(), 0);
 }
 
 TEST(ApplicationStep, ScaleByLayoutCode) {
+  const struct {
+    int32_t code;
+    int32_t x, y;  // 1000 layout units in pixels
+  } cases[] = {
+      {65, 1000 / 117, 1000 / 94}, {81, 1000 / 20, 1000 / 35}, {74, 1000 / 43, 1000 >> 5},
+      {91, 1000 / 26, 1000 / 43},  {12, 1000 >> 7, 1000 >> 7},  // unknown: 128 both ways
+  };
   StepApp app;
-  EXPECT_EQ(app.layoutX(65), 1000 / 117);
-  EXPECT_EQ(app.layoutX(81), 1000 / 20);
-  EXPECT_EQ(app.layoutX(12), 1000 >> 7);
+  for (const auto& c : cases) {
+    EXPECT_EQ(app.layoutX(c.code), c.x) << c.code;
+    EXPECT_EQ(app.layoutY(c.code), c.y) << c.code;
+  }
 }
 
 }  // namespace
