@@ -123,6 +123,24 @@ struct LayoutCase {
 
 std::vector<int> values(const ZVRect& r) { return {r.x, r.y, r.width, r.height}; }
 
+// The lower edge of the no-scale band: a scale of 2040/2048 still shows the
+// screen unscaled, one pixel less scales it.
+TEST_F(GraphicsTest, TheLowerEdgeOfTheNoScaleBand) {
+  const struct {
+    int windowWidth;
+    int scaled;
+    uint32_t scale;
+  } cases[] = {{255, 0, 2048}, {254, 1, 2032}, {256, 0, 2048}};
+  for (const auto& c : cases) {
+    TestWindow::resize(c.windowWidth, 256);
+    ZVSetFullScreen(true);
+    ASSERT_EQ(ZVInitScreen(16, 256, 256), 0);
+    const ZVScreenState& s = ZVGetScreenState();
+    EXPECT_EQ(s.scaled, c.scaled) << c.windowWidth;
+    EXPECT_EQ(s.scale, c.scale) << c.windowWidth;
+  }
+}
+
 TEST_F(GraphicsTest, LayoutTable) {
   const LayoutCase cases[] = {
       {"240 x 320 on 240 x 268", 240, 268, true, 240, 320, 1, 1715, {0, 0, 200, 267},
