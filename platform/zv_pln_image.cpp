@@ -112,6 +112,11 @@ int ZVLoadPlaneFromPLNMemPtr(ZVPlane* plane, const uint8_t* data, size_t size, i
   if (h.width < 1 || h.height < 1 || h.width > 32767 || h.height > 32766 || h.dataOffset > size) {
     return -1;
   }
+  // A JPEG-coded image is never larger than a screen: a header that names
+  // more is refused before its plane is made.
+  if (h.coding == kPlnJpeg && (h.width > ZVJpegDecoder::kMaxSide || h.height > ZVJpegDecoder::kMaxSide)) {
+    return -1;
+  }
   const bool masked = (h.flags & 1) && !withoutMask;
   const int created = ZVCreatePlane(plane, h.width, h.height, masked);
   if (created < 0) return created;

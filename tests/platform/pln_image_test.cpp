@@ -166,6 +166,11 @@ TEST_F(GraphicsTest, MalformedPlnFailCleanly) {
       {"jpeg of another size", qmtools::writePlnJpeg(4, 4, jpegOtherSize), -1},
       {"jpeg of width 0", qmtools::writePlnJpeg(4, 4, {0, 0, 4, 0, 50, 0}), -1},
       {"jpeg without data decodes", qmtools::writePlnJpeg(4, 4, jpeg6), 0},
+      // Three data bytes for the whole image: zero bits would decode it.
+      {"jpeg 5140 x 5140 from three bytes",
+       qmtools::writePlnJpeg(5140, 5140, {0x14, 0x14, 0x14, 0x14, 50, 0, 0xA5, 0x5A, 0xFF}), -1},
+      {"jpeg 800 x 800 from three bytes",
+       qmtools::writePlnJpeg(800, 800, {0x20, 0x03, 0x20, 0x03, 50, 0, 0xA5, 0x5A, 0xFF}), -1},
       {"raw shorter than the image", std::vector<uint8_t>(rawGood.begin(), rawGood.end() - 9), 0},
       {"raw stored size past the end", [&] {
          auto b = rawGood;

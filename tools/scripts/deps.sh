@@ -12,6 +12,7 @@ QM_PACKAGES=(
   # Independent tools the tests use as referees.
   libpalm-pdb-perl libjpeg-turbo-progs pigz qpdf libxml2-utils
   ffmpeg sox vorbis-tools python3 valgrind
+  xvfb x11-utils xdotool
 )
 
 qm_ensure_packages() {
