@@ -3,6 +3,7 @@
 #include "compat/wide_text.h"
 #include "tools/lib/byte_writer.h"
 #include "tools/lib/content/art_sources.h"
+#include "tools/lib/content/form_sources.h"
 #include "tools/lib/content/json_source.h"
 #include "tools/lib/content/resource_list.h"
 #include "tools/lib/content/shared_sources.h"
@@ -88,6 +89,7 @@ BuildResult buildDatabase(const BuildOptions& options) {
     result.databaseName = manifest.sharedDatabase;
     addStrings(options.contentDir, manifest.strings, &resources, &result.inputs);
     for (const std::string& file : manifest.sounds) addSounds(options.contentDir, file, &resources, &result.inputs);
+    for (const std::string& file : manifest.forms) addForm(options.contentDir, file, &resources, &result.inputs);
   } else {
     for (const ScreenMode& m : manifest.modes) {
       if (std::to_string(m.code) == options.target) mode = &m;
