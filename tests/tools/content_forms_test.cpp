@@ -1,6 +1,6 @@
 // A form authored as JSON in a copy of content/ comes out of build_content as
 // a kFRM that the framework's form description and the gadget builders read
-// back field for field.
+// back field for field; a menu as the kMNU bytes its record lists.
 //
 // The gadget header: 0 id, 2 type, 3 x flags, 4 x anchor, 6 x, 8 y flags,
 // 9 y anchor, 11 y, 13 alignment, 14 the neighbours up, right, down, left.
@@ -42,7 +42,7 @@ std::string readText(const std::string& path) {
 }
 uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
-TEST(ContentForms, JsonFormBecomesTheDescriptionTheFrameworkReads) {
+TEST(ContentForms, JsonFormAndMenuBecomeTheDescriptionsTheFrameworkReads) {
   const std::string dir = std::string(QM_TEST_SCRATCH) + "/content-forms";
   ASSERT_EQ(std::system(("rm -rf " + dir + " && mkdir -p " + dir + " && cp -r " + QM_SOURCE_DIR + "/content " + dir +
                          "/content && mkdir -p " + dir + "/content/forms").c_str()), 0);
@@ -53,6 +53,14 @@ TEST(ContentForms, JsonFormBecomesTheDescriptionTheFrameworkReads) {
     const size_t at = manifest.find(empty);
     ASSERT_NE(at, std::string::npos);
     manifest.replace(at, empty.size(), "\"forms\": [\"forms/about.json\"]");
+    const std::string noMenus = "\"menus\": []";
+    const size_t menus = manifest.find(noMenus);
+    ASSERT_NE(menus, std::string::npos);
+    manifest.replace(menus, noMenus.size(), "\"menus\": [\"menus/bar.json\"]");
+    ASSERT_EQ(std::system(("mkdir -p " + dir + "/content/menus").c_str()), 0);
+    std::ofstream(dir + "/content/menus/bar.json")
+        << R"({"id": 7800, "kind": 1, "placement": 2, "record": [{"name": "items", "u8": 3}, {"u16": 154},
+              {"u32": 65536}, {"name": "fill", "rgb": "#422010"}]})";
     std::ofstream(dir + "/content/content.json") << manifest;
   }
   const std::string command = std::string(QM_BINARY_DIR) + "/build_content --content " + dir +
@@ -111,6 +119,12 @@ TEST(ContentForms, JsonFormBecomesTheDescriptionTheFrameworkReads) {
     left -= length;
   }
   EXPECT_EQ(left, 0u);
+
+  // The menu: kind, placement, then the record's values in order, big-endian.
+  const uint8_t* menu = db.getResource(fourCharCode("kMNU"), 7800);
+  ASSERT_NE(menu, nullptr);
+  const std::vector<uint8_t> menuBytes(menu, menu + db.getResourceSize(fourCharCode("kMNU"), 7800));
+  EXPECT_EQ(menuBytes, (std::vector<uint8_t>{1, 2, 3, 0x00, 0x9A, 0x00, 0x01, 0x00, 0x00, 0x42, 0x20, 0x10}));
   db.close();
   ASSERT_EQ(chdir(QM_BINARY_DIR), 0);
 }

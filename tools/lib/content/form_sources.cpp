@@ -278,4 +278,29 @@ void addForm(const std::string& contentDir, const std::string& file, ResourceLis
   out->add(fourCharCode("kFRM"), formId, qmtools::writeForm(form), file, "id");
 }
 
+void addMenu(const std::string& contentDir, const std::string& file, ResourceList* out, std::set<std::string>* inputs) {
+  JsonSource source(contentDir, file);
+  inputs->insert(source.fullPath());
+  const JsonNode root = source.root();
+  root.expectObject({"id", "kind", "placement", "record"});
+  ByteWriter w;
+  w.u8(static_cast<uint8_t>(root.at("kind").integer(0, 4)));
+  w.u8(static_cast<uint8_t>(root.integer("placement", 0, 255, 0)));
+  for (const JsonNode& v : root.at("record").elements()) {
+    v.expectObject({"name", "u8", "u16", "u32", "rgb"});
+    int kinds = 0;
+    if (v.has("u8")) ++kinds, w.u8(static_cast<uint8_t>(v.at("u8").integer(0, 255)));
+    if (v.has("u16")) ++kinds, w.u16(static_cast<uint16_t>(v.at("u16").integer(0, 0xFFFF)));
+    if (v.has("u32")) ++kinds, w.u32(static_cast<uint32_t>(v.at("u32").integer(0, 0xFFFFFFFFll)));
+    if (v.has("rgb")) {
+      ++kinds;
+      const Rgba c = parseColour(v.at("rgb"));
+      w.u8(c.r).u8(c.g).u8(c.b);
+    }
+    if (kinds != 1) v.fail("needs exactly one of u8, u16, u32, rgb");
+  }
+  const JsonNode id = root.at("id");
+  out->add(fourCharCode("kMNU"), static_cast<uint16_t>(id.integer(0, 0xFFFE)), w.take(), file, "id");
+}
+
 }  // namespace qmcontent
