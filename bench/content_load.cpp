@@ -7,7 +7,10 @@
 // are what the content adds to it.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "graphics_bench.h"
 #include "platform/zv_blob_set.h"
@@ -65,16 +68,22 @@ void BM_StartUpWithoutContent(benchmark::State& state) {
   for (auto _ : state) startUp(mode, false);
   state.SetLabel("mode " + std::to_string(mode.code));
 }
-BENCHMARK(BM_StartUpWithContent)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartUpWithoutContent)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+double minimum(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_StartUpWithContent)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(9)
+    ->ReportAggregatesOnly(true)->ComputeStatistics("min", minimum);
+BENCHMARK(BM_StartUpWithoutContent)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(9)
+    ->ReportAggregatesOnly(true)->ComputeStatistics("min", minimum);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // The databases lie beside the game, in the build folder ("." is searched).
   if (chdir(QM_BINARY_DIR) != 0) return 1;
+  const std::string with = "BM_StartUpWithContent/", without = "BM_StartUpWithoutContent/";
+  const std::string median = "/repeats:9_median";
   return graphicsbench::runWithRatios(argc, argv,
-                                      {{"BM_StartUpWithContent/0", "BM_StartUpWithoutContent/0"},
-                                       {"BM_StartUpWithContent/1", "BM_StartUpWithoutContent/1"},
-                                       {"BM_StartUpWithContent/2", "BM_StartUpWithoutContent/2"}});
+                                      {{with + "0" + median, without + "0" + median},
+                                       {with + "1" + median, without + "1" + median},
+                                       {with + "2" + median, without + "2" + median}});
 }
