@@ -6,6 +6,9 @@ QM_PACKAGES=(
   libsdl2-dev zlib1g-dev libtinyxml-dev libvorbisidec-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   scowl
+  # The content build: SVG art, glyphs, sounds, JSON sources, PNG pictures.
+  librsvg2-dev libcairo2-dev libfreetype-dev fonts-dejavu-core nlohmann-json3-dev
+  libvorbis-dev libpng-dev
   # Independent tools the tests use as referees.
   libpalm-pdb-perl libjpeg-turbo-progs pigz qpdf libxml2-utils
   ffmpeg sox vorbis-tools python3 valgrind
