@@ -261,6 +261,26 @@ TEST_P(GameSceneTest, MatchesItsReferencePicture) {
   for (auto& t : tiles) t->draw(200);
   for (auto& t : tiles) t->drawMarker();
 
+  // The game screen's own pieces: the level gauge of level 3 filled to 60 %
+  // at the left, the burn bar under the board, and the flourishes around a
+  // bonus word.
+  const int gaugeH = blobHeight(505 + 3);
+  pipe.flush();
+  ZVClipBlobsToRectangle(4 * u, top, blobWidth(505 + 3), gaugeH);
+  pipe.drawBlob(uint16_t{505 + 3}, 4 * u, top + gaugeH * 40 / 100, 0, 256);
+  pipe.flush();
+  ZVClipBlobsToPlane();
+  const int burnY = top + 3 * (side + gap) + 2 * u;
+  const int piece = blobWidth(606);
+  for (int k = 0; k < 4; ++k) pipe.drawBlob(static_cast<uint16_t>(606 + k), (W - 4 * piece) / 2 + k * piece, burnY, 0, 256);
+  const std::u16string bonus = u"MOTH";
+  const int bonusY = burnY + blobHeight(606) + 10 * u;
+  const int bonusW = textWidth(154, bonus.c_str());
+  drawText(pipe, 154, bonus.c_str(), (W - bonusW) / 2, bonusY, 255);
+  pipe.drawBlob(uint16_t{603}, (W - blobWidth(603)) / 2, bonusY - blobHeight(603), 0, 256);
+  pipe.drawBlob(uint16_t{604}, (W - bonusW) / 2 - blobWidth(604) - 2 * u, bonusY, 0, 256);
+  pipe.drawBlob(uint16_t{605}, (W + bonusW) / 2 + 2 * u, bonusY, 0, 256);
+
   // The mascot at home, bottom left, above the marquee; then a worried one.
   const int marqueeH = blobHeight(154) * 2 + 2 * u;
   const int mothW = blobWidth(CAppMoth::kImageBody), mothH = blobHeight(CAppMoth::kImageBody);
