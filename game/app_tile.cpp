@@ -1,6 +1,7 @@
 #include "game/app_tile.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/zvf_application.h"
 #include "framework/zvf_forward.h"
@@ -17,6 +18,11 @@ constexpr int kSelectionAlpha = 120;
 constexpr int kCursorThickness = 3;
 
 bool isLetter(char16_t c) { return c >= u'A' && c <= u'Z'; }
+
+// Counts a restored counter down without running past its smallest value.
+void countDown(int32_t* counter, int32_t dt) {
+  *counter = *counter < INT32_MIN + dt ? INT32_MIN : *counter - dt;
+}
 
 // Marks, countdowns and burning show the red glow.
 bool showsBurn(uint32_t state) {
@@ -152,7 +158,7 @@ void CAppTile::update() {
       invalidateArea();
       break;
     case kCountdown:
-      m_counter -= dt;
+      countDown(&m_counter, dt);
       if (m_counter < 0) {
         m_state = kRest;
         makeFire();
@@ -161,13 +167,13 @@ void CAppTile::update() {
       invalidateArea();
       break;
     case kShaking:
-      if (m_timed) m_counter -= dt;
+      if (m_timed) countDown(&m_counter, dt);
       m_shakeX = static_cast<int8_t>(static_cast<int>(m_pHost->random(2)) - static_cast<int>(m_pHost->random(2)));
       m_shakeY = static_cast<int8_t>(static_cast<int>(m_pHost->random(2)) - static_cast<int>(m_pHost->random(2)));
       invalidateArea();
       break;
     case kBurning:
-      m_burnTime -= dt;
+      countDown(&m_burnTime, dt);
       if (m_burnTime <= 0) m_state = kDone;
       invalidateArea();
       break;

@@ -514,4 +514,24 @@ TEST(Tile, DamagedRecordsAreRefused) {
   }
 }
 
+// Counters restored from a record at their extremes count on without
+// overflowing (UBSan watches).
+TEST(Tile, RestoredCountersAtTheirLimits) {
+  for (uint32_t state : {CAppTile::kCountdown, CAppTile::kShaking}) {
+    for (uint32_t counter : {0x80000000u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+      HostDouble host;
+      host.dt = 20;
+      CAppTile t;
+      t.setHost(&host);
+      std::vector<uint8_t> bytes = savedTile();
+      bytes[20 + 3] = static_cast<uint8_t>(state);
+      for (int i = 0; i < 4; ++i) bytes[40 + i] = static_cast<uint8_t>(counter >> (24 - 8 * i));
+      ASSERT_EQ(readTile(&t, bytes), 0);
+      for (int f = 0; f < 3; ++f) t.update();
+      if (state == CAppTile::kCountdown && counter >= 0x80000000u) EXPECT_EQ(t.kind(), CAppTile::kFire);
+      if (state == CAppTile::kShaking) EXPECT_EQ(t.state(), CAppTile::kShaking);
+    }
+  }
+}
+
 }  // namespace
