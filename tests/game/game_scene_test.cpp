@@ -27,6 +27,7 @@
 #include "platform/zv_graphics.h"
 #include "platform/zv_graphics_pipe.h"
 #include "platform/zv_plane.h"
+#include "platform/zv_resource.h"
 #include "platform/zv_resource_graphics_content.h"
 #include "platform/zv_resource_manager.h"
 #include "platform/zv_resource_set.h"
@@ -349,6 +350,17 @@ TEST_P(GameSceneTest, MatchesItsReferencePicture) {
   EXPECT_TRUE(d.sameSize);
   EXPECT_LT(d.differingShare, 0.002) << "the scene of mode " << mode.code << " differs from " << reference
                                      << " (largest channel difference " << d.maxChannelDelta << ")";
+}
+
+// The level banner's text: the level number goes in for "#a", and a ":"
+// would split it into the marquee's two lines.
+TEST_P(GameSceneTest, LevelStringHasItsTokenAndNoColon) {
+  ASSERT_EQ(ZVGetResourceManager()->setModeAndLanguage(GetParam().code, 1033), 0);
+  std::unique_ptr<ZVResource> level = ZVGetResourceManager()->findString(2251);
+  ASSERT_NE(level, nullptr);
+  const std::u16string text = level->getText();
+  EXPECT_NE(text.find(u"#a"), std::u16string::npos) << "string 2251";
+  EXPECT_EQ(text.find(u':'), std::u16string::npos) << "string 2251";
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoModes, GameSceneTest, ::testing::ValuesIn(kModes),
