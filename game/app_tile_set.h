@@ -30,7 +30,8 @@ class CAppTileSet {
   // removed and the tiles that are done (state 10), and takes in those added
   // meanwhile.
   void updateAll();
-  // Calls f on each tile held (none removed), in order.
+  // Calls f on each tile of the loop, in order: removed tiles and tiles
+  // added during the running loop are left out.
   template <typename F>
   void forEach(F&& f) const {
     for (const auto& t : m_tiles) {
