@@ -60,6 +60,8 @@ const Case kCases[] = {
      "art/start.json: blob_sets[3].colour: unknown field"},
     {"SizeOutOfRange", "art/start.json", "\"normal\", \"size\": [17, 17]", "\"normal\", \"size\": [0, 17]", "67",
      "art/start.json: blob_sets[0].images[0].size[0]: value 0 out of range"},
+    {"BlobTooLarge", "art/start.json", "\"normal\", \"size\": [17, 17]", "\"normal\", \"size\": [300, 300]", "67",
+     "art/start.json: blob_sets[0].images[0].id: image 372 of 300 x 300 pixels is too large for one blob"},
     {"BlobIdOutOfRange", "art/start.json", "{\"id\": 667,", "{\"id\": 1667,", "67",
      "art/start.json: blob_sets[1].images[0].id: value 1667 out of range 0 to 999"},
     {"BrokenSvg", "art/moth_icon.svg", "<svg", "<svg <<", "67",

@@ -4,8 +4,9 @@
 // and compares the picture with its reference under tests/tools/reference.
 //
 // After a reviewed change of the art, write new references with
-//   QM_UPDATE_REFERENCES=1 ctest -R ContentPreview
-// and look at every changed picture before committing it. Each run also
+//   QM_UPDATE_REFERENCES=1 ctest --test-dir build/test -R ContentPreview
+// (the tests then skip, saying which file they wrote) and look at every
+// changed picture before committing it. Each run also
 // leaves its pictures in the test scratch folder (preview-MODE.png).
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -38,6 +39,8 @@ struct Mode {
 const Mode kModes[] = {{67, 240, 240, 1}, {68, 240, 320, 1}, {69, 320, 240, 1}, {70, 320, 320, 2},
                        {74, 480, 640, 3}, {75, 640, 480, 3}, {90, 480, 800, 3}, {91, 800, 480, 3},
                        {92, 240, 400, 1}, {93, 400, 240, 1}};
+
+void PrintTo(const Mode& m, std::ostream* os) { *os << "mode " << m.code; }
 
 int blobWidth(uint16_t id) {
   const ZVBlob* b = ZVGetBlob(id);

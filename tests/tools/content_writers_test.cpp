@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/lib/asset_index_writer.h"
+#include "tools/lib/bst_writer.h"
 #include "tools/lib/byte_writer.h"
 #include "tools/lib/mode_list_writer.h"
 #include "tools/lib/palm_database_writer.h"
@@ -140,3 +141,22 @@ TEST(ContentWriters, RefuseWhatTheReadersWouldMisread) {
 }
 
 }  // namespace
+
+// A blob whose pixels need more than the descriptor's 16-bit length is
+// refused, not written with a cut length that the reader would misplace.
+TEST(BstWriter, RefusesABlobTooLongForItsDescriptor) {
+  qmtools::BstBlob big;
+  big.id = 9;
+  big.width = 200;
+  big.height = 200;
+  big.pixels.assign(200 * 200, 0x1234);
+  qmtools::BstOptions zlib;
+  zlib.format = 19;
+  zlib.compression = 8;
+  std::string error;
+  EXPECT_TRUE(qmtools::writeBst({big}, zlib, &error).empty());
+  EXPECT_NE(error.find("blob 9"), std::string::npos) << error;
+  big.width = big.height = 180;  // 64800 bytes: fits
+  big.pixels.assign(180 * 180, 0x1234);
+  EXPECT_FALSE(qmtools::writeBst({big}, zlib, &error).empty());
+}
