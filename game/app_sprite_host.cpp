@@ -4,6 +4,7 @@
 #include "framework/zvf_audio_manager.h"
 #include "framework/zvf_font_manager.h"
 #include "framework/zvf_graphics.h"
+#include "framework/zvf_metrics.h"
 #include "platform/zv_battery.h"
 #include "platform/zv_blob.h"
 #include "platform/zv_date_time.h"
@@ -19,9 +20,12 @@ CAppSpriteHost* CAppSpriteHost::forApplication(CZVFApplication* app) {
   return &host;
 }
 
-// FIXME: the frame metrics' time between frames once they exist; until then
-// the frame period of the application (5 ticks).
-int32_t CAppSpriteHost::frameTicks() { return 5; }
+// The frame metrics' time between frames; callers clamp it to their own range.
+// Without an application or metrics the frame period (5 ticks) stands in.
+int32_t CAppSpriteHost::frameTicks() {
+  const CZVFMetrics* metrics = m_pApp ? m_pApp->metrics() : nullptr;
+  return metrics ? static_cast<int32_t>(metrics->frameTime()) : 5;
+}
 
 int16_t CAppSpriteHost::layout(int index) {
   return ZVFCurrentLayout && index >= 0 && index < 140 ? ZVFCurrentLayout[index] : 0;

@@ -5,6 +5,7 @@
 #include "framework/zvf_application.h"
 #include "framework/zvf_font_manager.h"
 #include "framework/zvf_graphics.h"
+#include "framework/zvf_metrics.h"
 #include "framework/zvf_stream.h"
 
 namespace {
@@ -94,9 +95,10 @@ void CZVFGadgetMarquee::layout() {
 }
 
 int32_t CZVFGadgetMarquee::frameTicks() {
-  // FIXME: the frame metrics' time between frames once they exist; until
-  // then the frame period (5 ticks).
-  return 5;
+  // The frame metrics' time between frames (the step clamps it); the frame
+  // period (5 ticks) without an application or metrics.
+  const CZVFMetrics* metrics = m_pApp ? m_pApp->metrics() : nullptr;
+  return metrics ? static_cast<int32_t>(metrics->frameTime()) : 5;
 }
 
 int CZVFGadgetMarquee::measureText(const char16_t* text, uint16_t font) {
