@@ -9,6 +9,7 @@ QM_PACKAGES=(
   # Independent tools the tests use as referees.
   libpalm-pdb-perl libjpeg-turbo-progs pigz qpdf libxml2-utils
   ffmpeg sox vorbis-tools python3 valgrind
+  libopenmpt-dev openmpt123 libxmp-dev
 )
 
 qm_ensure_packages() {
