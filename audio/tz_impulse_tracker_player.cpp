@@ -13,7 +13,9 @@ enum Command : uint8_t { kA = 1, kB, kC, kD, kE, kF, kG, kH, kI, kJ, kK, kL, kM,
 
 // The volume column's tone portamento, as stored (+ 1): 193-202 in the file.
 constexpr uint8_t kVolumePortaFirst = 194, kVolumePortaLast = 203;
-constexpr uint8_t kVolumePortaSpeeds[10] = {0, 1, 2, 4, 8, 16, 32, 64, 128, 255};
+// The tone portamento speed of each volume-column value, as the format has
+// them.
+constexpr uint8_t kVolumePortaSpeeds[10] = {0, 1, 4, 8, 16, 32, 64, 96, 128, 255};
 
 bool isNote(uint8_t note) { return note >= 1 && note <= 119; }
 
@@ -27,7 +29,8 @@ void TzImpulseTrackerPlayer::setSong(TzSong* song) {
   const bool oldEffects = song && (song->flags() & TzImpulseTrackerSong::kFlagOldEffects);
   quirks_.linearSlides = true;
   quirks_.halfStepVolumeSlide = true;
-  quirks_.portamentoOnRowTick = true;
+  // Impulse Tracker itself moves a tone portamento only after the row tick.
+  quirks_.portamentoOnRowTick = false;
   quirks_.vibratoOnRowTick = !oldEffects;
   quirks_.doubleVibratoDepth = oldEffects;
   quirks_.noteCutHolds = true;
@@ -207,7 +210,7 @@ void TzImpulseTrackerPlayer::volumeColumn(int channel, bool rowTick) {
       const uint8_t speed = kVolumePortaSpeeds[cell.volume - kVolumePortaFirst];
       if (speed) ch.portaSpeed = static_cast<int16_t>(4 * speed);
     }
-    tonePortamento(c);
+    if (!rowTick || quirks_.portamentoOnRowTick) tonePortamento(c);
   }
 }
 
@@ -239,7 +242,7 @@ void TzImpulseTrackerPlayer::rowEffects(int channel) {
     case kG:
       if (isNote(cell.note)) ch.portaTarget = (kTzPeriodTable[cell.note % 12] * 16) >> (cell.note / 12);
       if (p) ch.portaSpeed = static_cast<int16_t>(4 * p);
-      tonePortamento(c);
+      if (quirks_.portamentoOnRowTick) tonePortamento(c);
       break;
     case kH:
       setVibrato(c, p);

@@ -18,10 +18,11 @@ constexpr int32_t kRate = 22050;
 // or null when the load refuses it.
 std::unique_ptr<TzSong> loadSong(const std::vector<uint8_t>& module);
 
-// Our render: the song on voices from firstVoice of a bare mono mixer at
+// Our render: the song on voices from firstVoice (4, after the effect voices,
+// as the game plays it) of a bare mono mixer at
 // kRate, in buffers of chunk frames.
 std::vector<int16_t> renderOurs(const std::vector<uint8_t>& module, double seconds, int32_t chunk = 1000,
-                                int16_t firstVoice = 0);
+                                int16_t firstVoice = 4);
 // libopenmpt's mono render at kRate, without interpolation or ramping.
 std::vector<int16_t> renderOpenmpt(const std::vector<uint8_t>& module, double seconds);
 
