@@ -7,6 +7,8 @@
 #include <libopenmpt/libopenmpt.hpp>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -585,6 +587,28 @@ TEST(SongLoader, BadIndicesAreBoundedAndPlaySafely) {
       }
       for (uint8_t s : ins->noteSample) EXPECT_LE(s, song->sampleCount()) << c.name;
     }
+    play(song.get(), 3.0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzz seeds written from tools/modules/ load, play, and read the same
+// in libopenmpt.
+TEST(SongLoader, SeedModulesLoadAndPlay) {
+  for (const char* name : {"seed.s3m.txt", "seed.it.txt"}) {
+    std::ifstream in(std::string(QM_SOURCE_DIR "/tools/modules/") + name);
+    ASSERT_TRUE(in) << name;
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::vector<uint8_t> m = moduleFromText(text.str());
+    std::unique_ptr<TzSong> song = loadSong(m);
+    ASSERT_TRUE(song) << name;
+    openmpt::module mpt(m);
+    EXPECT_EQ(song->orderCount(), mpt.get_num_orders()) << name;
+    EXPECT_EQ(song->patternCount(), mpt.get_num_patterns()) << name;
     play(song.get(), 3.0);
   }
 }

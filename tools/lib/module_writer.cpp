@@ -388,8 +388,13 @@ std::vector<std::string> words(const std::string& line) {
 
 long number(const std::string& s) {
   size_t used = 0;
-  long v = std::stol(s, &used, 0);
-  if (used != s.size()) throw std::invalid_argument(s);
+  long v = 0;
+  try {
+    v = std::stol(s, &used, 0);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != s.size()) throw std::invalid_argument("not a number: " + s);
   return v;
 }
 
