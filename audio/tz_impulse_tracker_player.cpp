@@ -160,7 +160,9 @@ void TzImpulseTrackerPlayer::startNote(int channel) {
       ch.instrument = static_cast<uint8_t>(instrument);
       const int note = isNote(cell.note) ? cell.note : ch.octave * 12 + ch.semitone;
       const uint8_t sample = note < 120 ? ins->noteSample[note] : 0;
-      if (cell.instrument && !portamento) {
+      // A new note restarts the envelope also without an instrument number,
+      // or a note after a finished envelope would stay silent.
+      if ((cell.instrument || newNote) && !portamento) {
         ch.envelopeTick = 0;
         ch.envelopeNode = 0;
       }

@@ -278,3 +278,26 @@ TEST(SongPlayer, SetVolumeScalesEveryVoice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SongPlayer, ITNewNoteWithoutInstrumentRestartsTheEnvelope) {
+  Playing p(R"(
+format it
+channels 1
+instruments 1
+sample 1 wave saw length 9000 loop 0 volume 64
+envelope 1 0:64 4:0
+orders 0
+pattern 0
+0 0 C-5 1 - -
+2 0 D-5 - - -
+)");
+  for (int t = 0; t < 12; ++t) p.step();
+  EXPECT_EQ(p.player->row(), 2);
+  EXPECT_EQ(p.channel(0).envelopeValue, 64);
+  EXPECT_GT(p.voice(0)->volume(), 0);
+  EXPECT_EQ(p.channel(0).semitone, 2);
+}
+
+}  // namespace
