@@ -17,7 +17,7 @@ constexpr uint16_t kSignedSamples = 1;
 
 // The instrument header.
 constexpr size_t kInstrumentSize = 80;
-constexpr size_t kMemSeg = 14, kLength = 16, kLoopBegin = 20, kVolume = 28, kSampleFlags = 31, kC2spd = 32;
+constexpr size_t kMemSegHigh = 13, kMemSeg = 14, kLength = 16, kLoopBegin = 20, kVolume = 28, kSampleFlags = 31, kC2spd = 32;
 constexpr uint8_t kLoop = 0x01, k16Bit = 0x04;
 
 }  // namespace
@@ -70,7 +70,9 @@ bool TzScreamTrackerSong::parse() {
     const uint32_t bytesPerSample = wide ? 2 : 1;
     // Lengths and loop points count samples, so a 16-bit sample spans twice
     // as many bytes.
-    s.dataOffset = 16 * uint32_t{tzReadU16(h + kMemSeg)};
+    // The data pointer is 24 bits in units of 16 bytes: its high byte comes
+    // first, so modules past 1 MB find their later samples.
+    s.dataOffset = 16 * ((uint32_t{h[kMemSegHigh]} << 16) | tzReadU16(h + kMemSeg));
     s.length = uint32_t{tzReadU16(h + kLength)} * bytesPerSample;
     const uint32_t loopStart = uint32_t{tzReadU16(h + kLoopBegin)} * bytesPerSample;
     s.volume = h[kVolume];

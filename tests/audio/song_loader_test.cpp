@@ -614,3 +614,26 @@ TEST(SongLoader, SeedModulesLoadAndPlay) {
 }
 
 }  // namespace
+
+namespace {
+
+// Past 1 MB an S3M sample's data pointer needs its high byte (libxmp drops
+// it; libopenmpt reads it, so its render is the referee).
+TEST(SongLoader, S3MSamplesPastOneMegabyte) {
+  std::string text = "format s3m\nchannels 1\norders 0\npattern 0\n0 0 C-4 20 - -\n";
+  for (int i = 1; i <= 20; ++i) {
+    text += "sample " + std::to_string(i) + " wave saw cycle " + std::to_string(10 + i) + " length 60000\n";
+  }
+  ModuleLayout layout;
+  const std::vector<uint8_t> m = moduleFromText(text, &layout);
+  ASSERT_GT(layout.sampleData.back(), 1u << 20);
+  std::unique_ptr<TzSong> song = loadSong(m);
+  ASSERT_TRUE(song);
+  EXPECT_EQ(song->sample(19).dataOffset, layout.sampleData.back());
+  const std::vector<int16_t> ours = songtest::renderOurs(m, 0.5), ref = songtest::renderOpenmpt(m, 0.5);
+  const double a = songtest::fundamental(ours, 1000, 8000), b = songtest::fundamental(ref, 1000, 8000);
+  EXPECT_NEAR(a / b, 1.0, 0.02) << a << " Hz against " << b;
+  EXPECT_NEAR(b, 8363.0 / 30, 3);
+}
+
+}  // namespace

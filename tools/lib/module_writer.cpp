@@ -207,6 +207,8 @@ std::vector<uint8_t> writeS3M(const Desc& d, ModuleLayout* layout) {
     f.align(16);
     const size_t at = f.size();
     layout->sampleData.push_back(at);
+    // The 24-bit data pointer: high byte first, then the low 16 bits.
+    f.b[headers[i] + 13] = static_cast<uint8_t>(at / 16 >> 16);
     f.put16(headers[i] + 14, static_cast<uint16_t>(at / 16));
     std::vector<uint8_t> data = synthesiseSample(d.samples[i]);
     // Stored unsigned: the top bit of each sample flipped.
