@@ -1,4 +1,4 @@
-// The part of a song player that both tracker formats share: the tick state
+// What the song players of both tracker formats share: the tick state
 // machine driven by the mixer's tick callback, the timing, the order list
 // with its skip (254) and end (255) entries, jumps and breaks, and the
 // effects whose rules the formats share.
@@ -133,7 +133,7 @@ class TzSongPlayer {
  protected:
   TzSongPlayer();
 
-  // The format's part of a row (tick 0) and of a later tick.
+  // The format's own work on a row (tick 0) and on a later tick.
   virtual void processRow() = 0;
   virtual void processTick() = 0;
   // Starts reading pattern n (-1 or absent: 64 empty rows) at its first row.

@@ -460,7 +460,7 @@ TEST(SongLoader, PatternOffsetZeroIsAnEmptyPattern) {
 struct Damage {
   const char* name;
   bool impulse;
-  // Changes the written module; the layout says where its parts lie.
+  // Changes the written module; the layout says where its headers and tables lie.
   void (*apply)(std::vector<uint8_t>& m, const ModuleLayout& l);
 };
 

@@ -86,7 +86,7 @@ struct ModuleDescription {
   std::vector<Pattern> patterns;          // index = number
 };
 
-// Where the written module keeps its parts, for tests that damage them.
+// Where the written module keeps its headers and tables, for tests that damage them.
 struct ModuleLayout {
   size_t orders = 0;                  // the order list
   size_t pointers = 0;                // first pointer/offset table (instruments in IT, samples in S3M)
