@@ -166,6 +166,21 @@ pattern 0
 13 0 - - g5 -
 14 0 - - g5 -
 )", 2.0, false, 0, 90, 0, 0},
+    {"IT vibrato, old effects", R"(
+format it
+oldeffects 1
+channels 1
+sample 1 wave saw cycle 32 length 60000 loop 0 volume 64
+orders 0
+pattern 0
+0 0 C-5 1 - H44
+1 0 - - - H00
+2 0 - - - H00
+3 0 - - - H00
+4 0 - - - H84
+5 0 - - - H00
+6 0 - - - H00
+)", 1.2, false, 0, 0, 0, 0},
     {"IT vibrato", R"(
 format it
 channels 1
@@ -176,7 +191,7 @@ pattern 0
 1 0 - - - H00
 2 0 - - - H00
 3 0 - - - H00
-4 0 - - - H68
+4 0 - - - H88
 5 0 - - - H00
 6 0 - - - H00
 )", 1.2, false, 0, 0, 0, 0},
