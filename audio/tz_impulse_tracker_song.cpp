@@ -20,8 +20,11 @@ constexpr size_t kInstrumentSize = kEnvelopeNodes + 3 * TzSongEnvelope::kMaxNode
 
 // The sample header.
 constexpr size_t kSampleSize = 80;
-constexpr size_t kSampleFlags = 18, kVolume = 19, kLength = 48, kLoopBegin = 52, kC5Speed = 60, kPointer = 72;
+constexpr size_t kSampleFlags = 18, kVolume = 19, kConvert = 46, kLength = 48, kLoopBegin = 52, kC5Speed = 60, kPointer = 72;
 constexpr uint8_t kHasData = 0x01, k16Bit = 0x02, kCompressed = 0x08, kLoop = 0x10;
+// The conversion flags: bit 0 set for signed data (the early trackers wrote
+// unsigned).
+constexpr uint8_t kSigned = 0x01;
 
 // The pattern header: u16 packed length, u16 rows, 4 reserved bytes.
 constexpr size_t kPatternHeader = 8;
@@ -115,6 +118,7 @@ bool TzImpulseTrackerSong::parseSample(int index, size_t offset) {
   if (!tzInside(size, offset, kSampleSize)) return false;
   const uint8_t* h = data_.data() + offset;
   TzSongSample& s = samples_[index];
+  // h stays valid: the image is only changed in place, never moved.
   const uint8_t flags = h[kSampleFlags];
   const bool wide = flags & k16Bit;
   s.volume = std::min<uint8_t>(h[kVolume], 64);
@@ -128,6 +132,14 @@ bool TzImpulseTrackerSong::parseSample(int index, size_t offset) {
   if (!(flags & kHasData) || (flags & kCompressed)) length = 0;
   if (length != 0 && !tzInside(size, s.dataOffset, length)) return false;
   s.length = static_cast<uint32_t>(length);
+  if (!(h[kConvert] & kSigned)) {
+    if (wide) {
+      // The voices mix only signed 16-bit: flip each sample's top bit.
+      for (uint64_t k = 1; k < length; k += 2) data_[s.dataOffset + k] ^= 0x80;
+    } else {
+      s.format = kTzFormatUnsigned8;
+    }
+  }
   s.start = data_.data() + (length ? s.dataOffset : 0);
   s.end = s.start + s.length;
   s.loopStart = (flags & kLoop) && loopStart < length ? s.start + loopStart : nullptr;

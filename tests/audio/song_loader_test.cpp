@@ -136,6 +136,8 @@ pan 3 64
 pan 4 100
 sample 1 wave saw cycle 32 length 3000 loop 100 volume 50 bits 16
 sample 2 wave square cycle 20 length 900 volume 20 rate 22050
+sample 3 wave saw cycle 20 length 900 volume 20 unsigned 1
+sample 4 wave sine cycle 20 length 900 volume 20 unsigned 1 bits 16
 orders 0 1 0
 pattern 0 rows 32
 0 0 C-5 1 64 -

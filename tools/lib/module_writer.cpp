@@ -350,7 +350,7 @@ std::vector<uint8_t> writeIT(const Desc& d, ModuleLayout* layout) {
     f.u8(static_cast<uint8_t>(1 | (s.bits == 16 ? 2 : 0) | (s.loopStart >= 0 ? 16 : 0)));
     f.u8(s.volume);
     f.text("synthesised", 26);
-    f.u8(1);  // signed
+    f.u8(s.unsignedData ? 0 : 1);  // signed unless asked
     f.u8(32);
     f.u32(s.length);
     f.u32(s.loopStart >= 0 ? static_cast<uint32_t>(s.loopStart) : 0);
@@ -375,7 +375,12 @@ std::vector<uint8_t> writeIT(const Desc& d, ModuleLayout* layout) {
     const size_t at = f.size();
     layout->sampleData.push_back(at);
     f.put32(headers[i] + 72, static_cast<uint32_t>(at));
-    f.bytes(synthesiseSample(d.samples[i]));
+    std::vector<uint8_t> data = synthesiseSample(d.samples[i]);
+    if (d.samples[i].unsignedData) {
+      const size_t width = d.samples[i].bits == 16 ? 2 : 1;
+      for (size_t k = width - 1; k < data.size(); k += width) data[k] ^= 0x80;
+    }
+    f.bytes(data);
   }
   return std::move(f.b);
 }
@@ -497,6 +502,7 @@ bool parseModuleDescription(std::string_view text, ModuleDescription* out, std::
           else if (key == "bits") s.bits = static_cast<int>(number(v));
           else if (key == "amplitude") s.amplitude = static_cast<int>(number(v));
           else if (key == "decay") s.decay = static_cast<int>(number(v));
+          else if (key == "unsigned") s.unsignedData = number(v) != 0;
           else throw std::invalid_argument("sample key " + key);
         }
         if (s.wave != "sine" && s.wave != "square" && s.wave != "saw" && s.wave != "noise" && s.wave != "silence") {

@@ -20,7 +20,8 @@
 //   sample N KEY VALUE ...   sample N (1-based): wave sine|square|saw|noise|silence,
 //                            cycle (samples a cycle), length, rate (c2spd), volume,
 //                            loop (start; absent: no loop), bits 8|16, amplitude
-//                            (0-100 percent), decay (percent a cycle lost, 0 none)
+//                            (0-100 percent), decay (percent a cycle lost, 0 none),
+//                            unsigned 1 (IT: data stored unsigned)
 //   envelope N T:V ... [sustain B E]   IT instrument N's volume envelope
 //   map N NOTE SAMPLE        IT instrument N plays SAMPLE for NOTE
 //   orders 0 1 254 255
@@ -50,6 +51,7 @@ struct ModuleDescription {
     int bits = 8;
     int amplitude = 80;
     int decay = 0;
+    bool unsignedData = false;  // IT: stored unsigned, as the early trackers wrote
   };
   struct EnvelopeNode {
     uint16_t tick;
