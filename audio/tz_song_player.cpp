@@ -335,8 +335,19 @@ void TzSongPlayer::setVibrato(int c, uint8_t parameter) {
 
 void TzSongPlayer::vibratoStep(int c) {
   TzSongChannelState& ch = channels_[c];
-  int32_t delta = (kVibratoTable[ch.vibratoPosition & 31] * ch.vibratoDepth) / 128;
-  if (ch.vibratoPosition < 0) delta = -delta;
+  const int32_t sine = kVibratoTable[ch.vibratoPosition & 31];
+  int32_t delta;
+  if (quirks_.linearSlides) {
+    // Linear songs swing the pitch, not the period: a depth step is 1/16
+    // semitone at the crest, whatever the note, and the first half of the
+    // wave raises the pitch.
+    const int32_t steps = std::min<int32_t>((sine * ch.vibratoDepth) / (255 * slideUnit_), kLinearSlideEntries);
+    const int32_t l = steps > 0 ? kLinearSlideTable[steps - 1] : 0;
+    delta = ch.vibratoPosition < 0 ? (ch.period * l) / 8192 : (ch.period * 8192) / (l + 8192) - ch.period;
+  } else {
+    delta = (sine * ch.vibratoDepth) / 128;
+    if (ch.vibratoPosition < 0) delta = -delta;
+  }
   int32_t position = ch.vibratoPosition + ch.vibratoSpeed;
   if (position > 31) position -= 64;
   ch.vibratoPosition = static_cast<int8_t>(position);

@@ -177,7 +177,7 @@ pattern 0
 1 0 - - - H00
 2 0 - - - H00
 3 0 - - - H00
-4 0 - - - H84
+4 0 - - - H64
 5 0 - - - H00
 6 0 - - - H00
 )", 1.2, false, 0, 0, 0, 0},
@@ -191,7 +191,7 @@ pattern 0
 1 0 - - - H00
 2 0 - - - H00
 3 0 - - - H00
-4 0 - - - H88
+4 0 - - - H6C
 5 0 - - - H00
 6 0 - - - H00
 )", 1.2, false, 0, 0, 0, 0},
@@ -269,7 +269,7 @@ TEST(SongRender, VibratoSwingsAsFarAsLibopenmpts) {
       auto [refLow, refHigh] = pitchRange(ref, from, to);
       const double oursSwing = oursHigh / oursLow, refSwing = refHigh / refLow;
       EXPECT_GT(refSwing, 1.02) << from;
-      EXPECT_NEAR(oursSwing, refSwing, 0.4 * (refSwing - 1)) << "ticks " << from << "-" << to;
+      EXPECT_NEAR(oursSwing, refSwing, 0.25 * (refSwing - 1)) << "ticks " << from << "-" << to;
     }
   }
 }
