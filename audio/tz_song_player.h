@@ -57,8 +57,8 @@ struct TzSongChannelState {
 // How a tracker's playback differs from the shared rules; the effects read
 // these rather than the format.
 struct TzTrackerQuirks {
-  // E, F and G scale the period through the linear slide table (IT) rather
-  // than adding period units.
+  // E, F, G and the vibrato scale the period through the linear slide
+  // table (IT) rather than adding period units.
   bool linearSlides = false;
   // D moves the volume by half a step a tick (IT).
   bool halfStepVolumeSlide = false;
