@@ -301,3 +301,29 @@ pattern 0
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SongPlayer, PansFromTheSongAndS8AtTheNextNote) {
+  for (const char* header : {"format s3m\npan 0 3\npan 1 12\n", "format it\npan 0 12\npan 1 48\n"}) {
+    const bool impulse = std::string(header).find("it") != std::string::npos;
+    Playing p(std::string(header) + R"(
+speed 1
+channels 2
+sample 1 wave saw length 9000 loop 0 volume 64
+orders 0
+pattern 0
+0 0 )" + (impulse ? "C-5" : "C-4") + R"( 1 - -
+0 1 )" + (impulse ? "C-5" : "C-4") + R"( 1 - S8F
+1 1 - - - -
+2 1 )" + (impulse ? "D-5" : "D-4") + " 1 - -\n");
+    EXPECT_EQ(p.voice(0)->pan(), 3) << header;
+    EXPECT_EQ(p.voice(1)->pan(), 12) << header;
+    p.step();
+    EXPECT_EQ(p.voice(1)->pan(), 12) << header;  // S8F waits for the next note
+    p.step();
+    EXPECT_EQ(p.voice(1)->pan(), 15) << header;
+  }
+}
+
+}  // namespace
