@@ -13,6 +13,7 @@ QM_PACKAGES=(
   libpalm-pdb-perl libjpeg-turbo-progs pigz qpdf libxml2-utils
   ffmpeg sox vorbis-tools python3 valgrind
   xvfb x11-utils xdotool
+  libopenmpt-dev openmpt123 libxmp-dev
 )
 
 qm_ensure_packages() {
