@@ -13,7 +13,10 @@
 #include <string>
 #include <thread>
 
+#include <tinyxml.h>
+
 #include "compat/file_system.h"
+#include "platform/zv_save_section.h"
 #include "platform/zv_font.h"
 #include "platform/zv_palette.h"
 #include "tests/widgets/gadget_test_support.h"
@@ -268,6 +271,24 @@ TEST_F(LinkTest, TheSavedStateHoldsTheThreeTexts) {
     EXPECT_EQ(other->showingLink(), c.link) << c.name;
     frame();
   }
+}
+
+TEST_F(LinkTest, TheSettingsTreeFormHoldsTheTexts) {
+  CountingLink* g = make(nullptr, u"x.org", u"BA");
+  TiXmlElement element("link");
+  ZVSaveSection writing(&element);
+  writing.setWriting(true);
+  ASSERT_EQ(g->serializeNode(&writing), 0);
+  EXPECT_NE(element.FirstChildElement("m_txtToShow"), nullptr);
+  EXPECT_NE(element.FirstChildElement("m_showingLink"), nullptr);
+  EXPECT_EQ(shown(g), u"BA");
+  CountingLink* other = make(u"AB", nullptr, nullptr);
+  ZVSaveSection reading(&element);
+  ASSERT_EQ(other->serializeNode(&reading), 0);
+  EXPECT_EQ(other->displayText(), nullptr);
+  EXPECT_EQ(std::u16string(other->url()), u"x.org");
+  EXPECT_EQ(shown(other), u"BA");
+  EXPECT_TRUE(other->showingLink());
 }
 
 TEST_F(LinkTest, DamagedRecordsAreRefusedCleanly) {

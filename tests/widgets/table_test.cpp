@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include <tinyxml.h>
+
+#include "platform/zv_save_section.h"
 #include "tests/widgets/gadget_test_support.h"
 
 namespace gadgettest {
@@ -292,6 +295,40 @@ TEST_F(TableTest, TheSavedStateKeepsRowsTextsAndIndexes) {
   EXPECT_EQ(other->getCellText(0, 5), nullptr);
   EXPECT_EQ(other->getCellUserData(0, 5), 9u);
   EXPECT_EQ(other->getCellValue(1, 4), kFont);
+}
+
+TEST_F(TableTest, TheSettingsTreeFormKeepsRowsInOrder) {
+  CZVFGadgetTable* t = make(0, 0, 102, 48, 4);
+  fill(t, 6);
+  t->setCellText(0, 2, u"BBB", 77);
+  t->selectRow(4);
+  t->handleKey(kZVFKeyDown, 1);
+  TiXmlElement element("table");
+  ZVSaveSection writing(&element);
+  writing.setWriting(true);
+  ASSERT_EQ(t->serializeNode(&writing), 0);
+  // Rows are numbered from the count down in list order.
+  ASSERT_NE(element.FirstChildElement("row-6"), nullptr);
+  ASSERT_NE(element.FirstChildElement("row-1"), nullptr);
+  EXPECT_EQ(element.FirstChildElement("row-7"), nullptr);
+
+  CZVFGadgetTable* other = make(0, 0, 102, 48, 4);
+  fill(other, 1);
+  ZVSaveSection reading(&element);
+  ASSERT_EQ(other->serializeNode(&reading), 0);
+  ASSERT_EQ(other->rowCount(), 6);
+  EXPECT_EQ(other->highlightRow(), 1);
+  EXPECT_EQ(other->selectedRow(), 4);
+  EXPECT_EQ(std::u16string(other->getCellText(0, 2)), u"BBB");
+  EXPECT_EQ(other->getCellUserData(0, 2), 77u);
+  EXPECT_EQ(std::u16string(other->getCellText(0, 3)), u"BA");
+  EXPECT_EQ(other->getCellValue(1, 5), kFont);
+  // A tree whose rows are missing keeps the rows found and indexes inside them.
+  element.RemoveChild(element.FirstChildElement("row-4"));
+  ZVSaveSection damaged(&element);
+  ASSERT_EQ(other->serializeNode(&damaged), 0);
+  EXPECT_EQ(other->rowCount(), 2);
+  EXPECT_EQ(other->selectedRow(), CZVFGadgetTable::kNone);
 }
 
 TEST_F(TableTest, DamagedStreamsAreRefusedWithoutAReadPastThem) {
