@@ -132,5 +132,34 @@ TEST_F(DividerTest, AMiddleTileWithoutWidthDrawsNoTiles) {
   EXPECT_EQ(root->findGadget(5)->rect().height, 0);
 }
 
+TEST_F(DividerTest, DamagedRecordsAreRefusedCleanly) {
+  struct Case {
+    const char* name;
+    qmtools::ImageSetRecord images;
+    size_t cut;
+    bool made;
+  };
+  const std::vector<Case> cases = {
+      {"ids past the blob table", {0xFFFE, 0xFFFD, 0x8000, 255}, 0, true},
+      {"ends wider than the handler", {kBorder + 4, kMiddle, kBorder + 4, 255}, 0, true},
+      {"no alpha", {kLeft, kMiddle, kRight, 0}, 0, true},
+      {"cut short", {kLeft, kMiddle, kRight, 255}, 1, false},
+      {"only the header", {kLeft, kMiddle, kRight, 255}, 7, false},
+  };
+  for (const Case& c : cases) {
+    root->removeAllGadgets();
+    makeRoot(0, 0, 8, 320);  // narrower than both ends together
+    DividerRecord r;
+    r.images = c.images;
+    GadgetListWriter w;
+    w.divider(at(5, 0, 30), r);
+    std::vector<uint8_t> bytes = w.bytes();
+    bytes.resize(bytes.size() - c.cut);
+    loadBytes(1, bytes);
+    EXPECT_EQ(root->findGadget(5) != nullptr, c.made) << c.name;
+    frame(255);
+  }
+}
+
 }  // namespace
 }  // namespace gadgettest
