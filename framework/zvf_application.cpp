@@ -17,6 +17,7 @@
 #include "platform/zv_pending_services.h"
 #include "platform/zv_screen.h"
 #include "platform/zv_shell.h"
+#include "widgets/zvf_gadget_factories.h"
 
 const int16_t* ZVFCurrentLayout = nullptr;
 
@@ -138,8 +139,9 @@ int32_t CZVFApplication::restart() {
 int32_t CZVFApplication::onFrame() { return 0; }
 
 int32_t CZVFApplication::registerFactories() {
-  // FIXME: the fourteen gadget factories ("gdtButton" ... "gdtDvdr") are
-  // registered here as the gadget classes arrive.
+  // FIXME: the gadget factories arrive with their classes; link, scrolling
+  // text, table and divider are there so far.
+  ZVFRegisterGadgetFactories(this);
   return 0;
 }
 

@@ -5,6 +5,8 @@ QM_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev zlib1g-dev libtinyxml-dev libvorbisidec-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # System text: FreeType and the DejaVu faces it draws.
+  libfreetype-dev fonts-dejavu-core
   scowl
   # The content build: SVG art, glyphs, sounds, JSON sources, PNG pictures.
   librsvg2-dev libcairo2-dev libfreetype-dev fonts-dejavu-core nlohmann-json3-dev
