@@ -65,10 +65,40 @@ struct Size {
   int width, height;
 };
 
-Size readSize(const JsonNode& node, const ScreenMode& mode) {
+// Where a size may come from besides design units: the mode's screen-layout
+// table, content/layouts/mode-CODE.json ({"values": {"name": pixels}}), so a
+// size the game's code also reads is written once.
+struct ArtContext {
+  const std::string& contentDir;
+  const ScreenMode& mode;
+  std::set<std::string>* inputs;
+};
+
+int layoutValue(const ArtContext& context, const JsonNode& node) {
+  node.expectObject({"layout"});
+  const std::string name = node.at("layout").text();
+  const std::string file = "layouts/mode-" + std::to_string(context.mode.code) + ".json";
+  JsonSource layout(context.contentDir, file);
+  context.inputs->insert(layout.fullPath());
+  const JsonNode values = layout.root().at("values");
+  if (!values.has(name)) node.at("layout").fail("names no value \"" + name + "\" of " + file);
+  return static_cast<int>(values.at(name).integer(1, 4096));
+}
+
+// One length: a number of design units, or {"layout": "name"} in pixels.
+int readLength(const ArtContext& context, const JsonNode& node) {
+  if (node.value().is_object()) return layoutValue(context, node);
+  return scaled(node.number(0.5, 2000), context.mode);
+}
+
+Size readSize(const ArtContext& context, const JsonNode& node) {
+  if (node.value().is_object()) {
+    const int side = layoutValue(context, node);
+    return {side, side};
+  }
   const std::vector<JsonNode> wh = node.elements();
-  if (wh.size() != 2) node.fail("must be [width, height] in design units");
-  return {scaled(wh[0].number(0.5, 2000), mode), scaled(wh[1].number(0.5, 2000), mode)};
+  if (wh.size() != 2) node.fail("must be [width, height] in design units, or {\"layout\": name}");
+  return {readLength(context, wh[0]), readLength(context, wh[1])};
 }
 
 struct SetBuilder {
@@ -125,8 +155,7 @@ void addImage(const std::string& contentDir, const std::string& file, const Json
     // centre is filled by the drawing code.
     const JsonNode ids = image.at("nine_slice");
     ids.expectObject({"top_left", "top", "top_right", "left", "right", "bottom_left", "bottom", "bottom_right"});
-    const JsonNode cellNode = forMode(image, mode, "cell");
-    const int cell = scaled(cellNode.number(1, 200), mode);
+    const int cell = readLength(ArtContext{contentDir, mode, inputs}, forMode(image, mode, "cell"));
     const RgbaImage whole =
         renderSvg(path, file, image.path() + ".svg", 3 * cell, 3 * cell, SvgFit::kStretch, element);
     const struct {
@@ -141,7 +170,7 @@ void addImage(const std::string& contentDir, const std::string& file, const Json
     return;
   }
   const JsonNode id = image.at("id");
-  const Size size = readSize(forMode(image, mode, "size"), mode);
+  const Size size = readSize(ArtContext{contentDir, mode, inputs}, forMode(image, mode, "size"));
   const std::string fit = image.has("fit") ? image.at("fit").choice({"stretch", "contain"}) : "stretch";
   const RgbaImage picture = renderSvg(path, file, image.path() + ".svg", size.width, size.height,
                                       fit == "contain" ? SvgFit::kContain : SvgFit::kStretch, element);
