@@ -6,6 +6,7 @@
 #include "compat/wide_text.h"
 #include "tools/lib/bst_writer.h"
 #include "tools/lib/byte_writer.h"
+#include "tools/lib/content/colour_reduction.h"
 #include "tools/lib/content/glyph_rasteriser.h"
 #include "tools/lib/content/json_source.h"
 #include "tools/lib/content/svg_renderer.h"
@@ -137,7 +138,25 @@ void readSetOptions(const JsonNode& set, SetBuilder* b) {
   if (set.has("matte")) b->matte = parseColour(set.at("matte"));
 }
 
-std::vector<uint8_t> writeSet(const SetBuilder& b, const JsonNode& where) {
+std::vector<uint8_t> writeSet(SetBuilder b, const JsonNode& where) {
+  if (b.options.compression != 8) {
+    // Without zlib the pixels are palette indices: the set's opaque pixels
+    // share at most 256 colours.
+    std::vector<uint16_t> all;
+    for (const qmtools::BstBlob& blob : b.blobs) {
+      for (size_t i = 0; i < blob.pixels.size(); ++i) {
+        if (blob.opaque.empty() || blob.opaque[i]) all.push_back(blob.pixels[i]);
+      }
+    }
+    const std::vector<uint16_t> reduced =
+        reduceColours(all, b.options.format == 19 ? PixelFormat::kFormat19 : PixelFormat::kRgb565);
+    size_t at = 0;
+    for (qmtools::BstBlob& blob : b.blobs) {
+      for (size_t i = 0; i < blob.pixels.size(); ++i) {
+        if (blob.opaque.empty() || blob.opaque[i]) blob.pixels[i] = reduced[at++];
+      }
+    }
+  }
   std::string error;
   std::vector<uint8_t> bytes = qmtools::writeBst(b.blobs, b.options, &error);
   if (bytes.empty()) where.fail("cannot be written: " + error + " (use \"compression\": \"zlib\")");
@@ -201,12 +220,21 @@ void addArt(const std::string& contentDir, const std::string& file, const Screen
       }
       const std::string path = svgPath(contentDir, file, svg, inputs);
       const RgbaImage picture = renderSvg(path, file, svg.path(), mode.width, mode.height, SvgFit::kCover);
-      const std::string coding = plane.has("coding") ? plane.at("coding").choice({"zlib", "raw"}) : "zlib";
+      const std::string coding =
+          plane.has("coding") ? plane.at("coding").choice({"zlib", "packed", "raw"}) : "zlib";
       const std::vector<uint16_t> pixels = toRgb565(picture);
-      out->add(kPln, planeId,
-               coding == "zlib" ? qmtools::writePlnZlib(mode.width, mode.height, pixels)
-                                : qmtools::writePlnRaw(mode.width, mode.height, pixels),
-               file, id.path());
+      std::vector<uint8_t> bytes;
+      if (coding == "packed") {
+        // Coding 2: at most 256 colours, packed-LZ indices.
+        std::vector<uint16_t> palette;
+        std::vector<uint8_t> indices;
+        paletteOf(reduceColours(pixels, PixelFormat::kRgb565), &palette, &indices);
+        bytes = qmtools::writePlnPacked(mode.width, mode.height, palette, indices, -1);
+      } else {
+        bytes = coding == "zlib" ? qmtools::writePlnZlib(mode.width, mode.height, pixels)
+                                 : qmtools::writePlnRaw(mode.width, mode.height, pixels);
+      }
+      out->add(kPln, planeId, std::move(bytes), file, id.path());
     }
   }
   if (root.has("blob_sets")) {
