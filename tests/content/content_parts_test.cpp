@@ -162,6 +162,27 @@ TEST(GlyphRasteriser, OneHeightAndAdvancesWithOutline) {
   }
 }
 
+// Tracking tightens the advance but never cuts ink: a glyph whose ink is
+// wider than its tracked advance keeps every pixel.
+TEST(GlyphRasteriser, TrackingKeepsEveryInkPixel) {
+  const std::string face = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  if (!compat::fileInfo(face).exists) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  qmcontent::GlyphStyle loose;
+  loose.pixelSize = 14;
+  qmcontent::GlyphStyle tight = loose;
+  tight.tracking = -3;
+  auto ink = [](const RgbaImage& g) {
+    long sum = 0;
+    for (size_t i = 3; i < g.pixels.size(); i += 4) sum += g.pixels[i];
+    return sum;
+  };
+  const std::vector<RgbaImage> a = qmcontent::rasteriseGlyphs(face, U"Wi", loose, "f", "x");
+  const std::vector<RgbaImage> b = qmcontent::rasteriseGlyphs(face, U"Wi", tight, "f", "x");
+  EXPECT_EQ(ink(a[0]), ink(b[0]));
+  EXPECT_EQ(ink(a[1]), ink(b[1]));
+  EXPECT_LT(b[1].width, a[1].width) << "a narrow glyph still tightens";
+}
+
 qmcontent::SynthSound chirp(int rate) {
   qmcontent::SynthSound s;
   s.rate = rate;
