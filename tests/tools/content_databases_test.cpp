@@ -220,7 +220,9 @@ TEST_F(ContentDatabases, SharedDatabaseHoldsStringsAndEverySampleKind) {
     TzSample sample;
     const uint32_t sampleType = type == "WAVE" ? kTzSamplePcm : type == "kPCM" ? kTzSampleAdpcm : kTzSampleVorbis;
     ASSERT_EQ(sample.setData(bytes.data(), static_cast<uint32_t>(bytes.size()), sampleType), 0);
-    if (type == "kPCM") ASSERT_EQ(sample.convert(kTzSamplePcm), 0);
+    if (type == "kPCM") {
+      ASSERT_EQ(sample.convert(kTzSamplePcm), 0);
+    }
     if (type != "OGGV") {
       EXPECT_GT(sample.playSize(), 100u);
       EXPECT_TRUE(sample.rate() == 8000 || sample.rate() == 11025 || sample.rate() == 22050) << sample.rate();
