@@ -43,7 +43,7 @@ for dep in "$build"/QuillmothArt*.pdb.d; do
   if grep -q "strings/\|sounds/" "$dep"; then fail "$dep names strings or sounds"; fi
 done
 for svg in $planes; do
-  cat "$build"/QuillmothArt*.pdb.d | grep -q "content/art/$svg" || fail "no art database names art/$svg"
+  grep -q "content/art/$svg" "$build"/QuillmothArt*.pdb.d || fail "no art database names art/$svg"
 done
 [ "$count" -eq 10 ] || fail "$count art databases, not 10"
 echo "content dependencies: shared and $count art databases"
