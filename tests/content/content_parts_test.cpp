@@ -27,7 +27,9 @@ std::string scratch(const std::string& name) {
 // A 20 x 10 document: a red left half and a half-transparent blue right half,
 // and an element "dot" (a green square) drawn on top at (8, 3).
 std::string twoHalves() {
-  const std::string path = scratch("halves.svg");
+  // One file per test: the tests run in parallel processes.
+  const std::string path =
+      scratch(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-halves.svg");
   std::ofstream(path) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 20 10">
     <rect x="0" y="0" width="10" height="10" fill="#ff0000"/>
     <rect x="10" y="0" width="10" height="10" fill="#0000ff" fill-opacity="0.5"/>
