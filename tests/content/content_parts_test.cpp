@@ -27,7 +27,9 @@ std::string scratch(const std::string& name) {
 // A 20 x 10 document: a red left half and a half-transparent blue right half,
 // and an element "dot" (a green square) drawn on top at (8, 3).
 std::string twoHalves() {
-  const std::string path = scratch("halves.svg");
+  // One file per test: the tests run in parallel processes.
+  const std::string path =
+      scratch(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-halves.svg");
   std::ofstream(path) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 20 10">
     <rect x="0" y="0" width="10" height="10" fill="#ff0000"/>
     <rect x="10" y="0" width="10" height="10" fill="#0000ff" fill-opacity="0.5"/>
@@ -160,6 +162,27 @@ TEST(GlyphRasteriser, OneHeightAndAdvancesWithOutline) {
   } catch (const qmcontent::ContentError& error) {
     EXPECT_EQ(error.field(), "fonts[0]");
   }
+}
+
+// Tracking tightens the advance but never cuts ink: a glyph whose ink is
+// wider than its tracked advance keeps every pixel.
+TEST(GlyphRasteriser, TrackingKeepsEveryInkPixel) {
+  const std::string face = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  if (!compat::fileInfo(face).exists) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  qmcontent::GlyphStyle loose;
+  loose.pixelSize = 14;
+  qmcontent::GlyphStyle tight = loose;
+  tight.tracking = -3;
+  auto ink = [](const RgbaImage& g) {
+    long sum = 0;
+    for (size_t i = 3; i < g.pixels.size(); i += 4) sum += g.pixels[i];
+    return sum;
+  };
+  const std::vector<RgbaImage> a = qmcontent::rasteriseGlyphs(face, U"Wi", loose, "f", "x");
+  const std::vector<RgbaImage> b = qmcontent::rasteriseGlyphs(face, U"Wi", tight, "f", "x");
+  EXPECT_EQ(ink(a[0]), ink(b[0]));
+  EXPECT_EQ(ink(a[1]), ink(b[1]));
+  EXPECT_LT(b[1].width, a[1].width) << "a narrow glyph still tightens";
 }
 
 qmcontent::SynthSound chirp(int rate) {

@@ -114,7 +114,9 @@ TEST(ContentForms, JsonFormAndMenuBecomeTheDescriptionsTheFrameworkReads) {
       EXPECT_EQ(be16(g + 6), 64);
       EXPECT_EQ(be16(g + 14), 20);
     }
-    if (e.type == 7) EXPECT_EQ(be16(g + kZVFGadgetHeaderBytes), 472);
+    if (e.type == 7) {
+      EXPECT_EQ(be16(g + kZVFGadgetHeaderBytes), 472);
+    }
     g += length;
     left -= length;
   }

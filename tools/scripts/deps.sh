@@ -13,7 +13,7 @@ QM_PACKAGES=(
   libvorbis-dev libpng-dev
   # Independent tools the tests use as referees.
   libpalm-pdb-perl libjpeg-turbo-progs pigz qpdf libxml2-utils
-  ffmpeg sox vorbis-tools python3 valgrind
+  ffmpeg sox vorbis-tools python3 valgrind imagemagick
   xvfb x11-utils xdotool
   libopenmpt-dev openmpt123 libxmp-dev
 )

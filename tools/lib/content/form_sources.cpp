@@ -125,7 +125,7 @@ void addGadget(const JsonNode& g, GadgetListWriter* list) {
   const std::string type = g.at("type").choice({"button", "spinner", "slider", "label", "checkbox", "text_entry",
                                                 "graphic", "link", "list", "timer", "scroll_text", "table",
                                                 "divider", "raw"});
-  if (!g.has("id")) g.at("id");  // fails: every gadget names its id
+  if (!g.has("id")) g.fail("a gadget needs its \"id\"");
   if (type == "button" || type == "spinner") {
     qmtools::ButtonRecord r;
     f.u16("text", &r.text).images("normal", &r.normal).images("pressed", &r.pressed).images("focused", &r.focused)
@@ -271,7 +271,7 @@ void addForm(const std::string& contentDir, const std::string& file, ResourceLis
         form.gadgets = list.records();
       })
       .done();
-  if (!hasId) root.at("id");
+  if (!hasId) root.fail("a form needs its \"id\"");
   // The frame record travels in the header's block, which flag bit 0 announces.
   if (!form.block.empty()) h.flags |= 1;
   else if (h.flags & 1) root.at("header").at("flags").fail("bit 0 announces a frame record; give \"frame\"");
