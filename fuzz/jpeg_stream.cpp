@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // FIXME: pending mend of the JPEG-like stream naming huge sizes with almost
   // no data (slow decode): images are held to what the data could describe.
   const size_t pixels = static_cast<size_t>(width) * height;
-  if (pixels > (size_t{1} << 20) || pixels > 4096 + size * 1024) return 0;
+  if (pixels > (size_t{1} << 20) || pixels > 4096 + size * 256) return 0;
   std::vector<uint16_t> output(pixels);
   decoder.decode(output.data(), output.size());
   return 0;

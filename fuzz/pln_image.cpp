@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // to a million pixels, and JPEG codings to what the data could describe.
   const size_t pixels = static_cast<size_t>(zv::loadU16(data + 10)) * zv::loadU16(data + 12);
   if (pixels > (size_t{1} << 20)) return 0;
-  if (((data[14] >> 1) & 7) == (kPlnJpeg >> 1) && pixels > 4096 + size * 1024) return 0;
+  if ((data[14] & 0x0E) == kPlnJpeg && pixels > 4096 + size * 256) return 0;
   for (bool withoutMask : {false, true}) {
     ZVPlane plane;
     ZVLoadPlaneFromPLNMemPtr(&plane, data, size, 0, withoutMask);

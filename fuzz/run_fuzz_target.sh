@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one fuzz target: run_fuzz_target.sh TARGET CORPUS SEEDS ARTIFACTS.
 # QM_FUZZ_SECONDS (default 20) bounds the run; the target keeps new inputs in
-# CORPUS and writes what it finds to ARTIFACTS. Ends with a line of figures.
+# CORPUS and writes what it finds to ARTIFACTS. Ends with a line of figures,
+# also kept in CORPUS.last-run.
 set -euo pipefail
 target=$1 corpus=$2 seeds=$3 artifacts=$4
 seconds=${QM_FUZZ_SECONDS:-20}
@@ -17,4 +18,5 @@ if [ "$status" -ne 0 ]; then
   exit "$status"
 fi
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-echo "$(basename "$target"): ${runs:-?} executions in ${seconds} s, corpus $(ls "$corpus" | wc -l) files"
+echo "$(basename "$target"): ${runs:-?} executions in ${seconds} s, corpus $(ls "$corpus" | wc -l) files" |
+  tee "$corpus.last-run"
