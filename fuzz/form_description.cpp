@@ -31,6 +31,8 @@ class Host : public GadgetTest {
     root->handlePen(0, 60, 90);
     root->handleTextInput(u"AB");
     root.reset();
+    // The test gadgets log what reaches them; the log starts anew each time.
+    world().reset();
   }
 };
 

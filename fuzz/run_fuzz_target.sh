@@ -7,6 +7,8 @@ set -euo pipefail
 target=$1 corpus=$2 seeds=$3 artifacts=$4
 seconds=${QM_FUZZ_SECONDS:-20}
 mkdir -p "$corpus" "$artifacts"
+# Leaks inside system libraries that no caller can free (see lsan.supp).
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
