@@ -172,19 +172,25 @@ MMRESULT waveOutOpen(LPHWAVEOUT device, UINT deviceId, const WAVEFORMATEX* forma
   d->format = *format;
   if (kind == CALLBACK_FUNCTION) d->callback = reinterpret_cast<WAVEOUTPROC>(callback);
   d->instance = instance;
+  unsigned index = deviceId == WAVE_MAPPER ? 0 : deviceId;
   {
     std::lock_guard<std::mutex> lock(gStateLock);
     d->backend = backendLocked();
     unsigned count = d->backend.deviceCount();
-    unsigned index = deviceId == WAVE_MAPPER ? 0 : deviceId;
     if (index >= count) {
       if (count == 0 && gLastError.empty()) gLastError = "no output device";
       delete d;
       return count == 0 ? MMSYSERR_NODRIVER : MMSYSERR_BADDEVICEID;
     }
-    StreamFormat sf{static_cast<int>(format->nSamplesPerSec), format->nChannels, format->wBitsPerSample};
-    std::string error;
-    d->backendDevice = d->backend.open(index, sf, pullFromQueue, d, &error);
+  }
+  // The backend opens without the state lock: its own lock is the one a
+  // running pull holds while the callback takes the caller's locks, so
+  // holding both here would order them against the callback's.
+  StreamFormat sf{static_cast<int>(format->nSamplesPerSec), format->nChannels, format->wBitsPerSample};
+  std::string error;
+  d->backendDevice = d->backend.open(index, sf, pullFromQueue, d, &error);
+  {
+    std::lock_guard<std::mutex> lock(gStateLock);
     if (!d->backendDevice) {
       gLastError = error.empty() ? "the output device did not open" : error;
       delete d;
