@@ -160,13 +160,37 @@ int32_t ZVStartApplication(int level) {
   }
 }
 
+namespace {
+
+// The window timer is set to fire when the next frame is due, not on every
+// tick: an idle game then sleeps between frames.
+UINT msUntilNextFrame() {
+  const int16_t period = ZVGetUPrefs().timerTimeout;
+  if (period <= 0) return kFrameTimerMs;
+  const uint32_t dueMs = (g_ctlState.lastFrameTick + static_cast<uint32_t>(period)) * 10u;
+  const uint32_t untilMs = dueMs - GetTickCount();  // unsigned: wrap-safe
+  // Past due (or the tick count moved on oddly): the next tick.
+  if (untilMs == 0 || untilMs > static_cast<uint32_t>(period) * 10u) return 1;
+  return untilMs;
+}
+
+void armFrameTimer() {
+  if (g_ctlState.mainWindow) SetTimer(g_ctlState.mainWindow, kFrameTimerId, msUntilNextFrame(), nullptr);
+}
+
+}  // namespace
+
 int32_t ZVTimerTick() {
   const int16_t period = ZVGetUPrefs().timerTimeout;
   const uint32_t now = ticksNow();
-  if (!ZVFrameDue(now, g_ctlState.lastFrameTick, period)) return 0;
+  if (!ZVFrameDue(now, g_ctlState.lastFrameTick, period)) {
+    armFrameTimer();
+    return 0;
+  }
   const int32_t result = AppStep();
   if (result < 0) return result;
   g_ctlState.lastFrameTick = now;
+  armFrameTimer();
   return 0;
 }
 
@@ -236,9 +260,7 @@ void ZVStartFrameTimer(int16_t period) {
   ZVStartWindowTimer();
 }
 
-void ZVStartWindowTimer() {
-  if (g_ctlState.mainWindow) SetTimer(g_ctlState.mainWindow, kFrameTimerId, kFrameTimerMs, nullptr);
-}
+void ZVStartWindowTimer() { armFrameTimer(); }
 
 void ZVStopWindowTimer() {
   if (g_ctlState.mainWindow) KillTimer(g_ctlState.mainWindow, kFrameTimerId);
