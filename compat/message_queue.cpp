@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -244,6 +245,13 @@ BOOL GetMessageW(MSG* msg, HWND, UINT, UINT) {
   if (!q.started) {
     q.started = true;
     q.startMs = GetTickCount();
+    // For start-up measurements: the wall clock of the loop's start.
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    char line[64];
+    std::snprintf(line, sizeof line, "compat: message loop started at %lld ms\r\n",
+                  static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
+    OutputDebugStringA(line);
   }
   for (;;) {
     // What the last messages drew into windows is presented before the next
