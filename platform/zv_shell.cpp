@@ -13,6 +13,7 @@
 #include "platform/zv_app_bridge.h"
 #include "platform/zv_pending_services.h"
 #include "platform/zv_resource_manager.h"
+#include "platform/zv_settings.h"
 #include "platform/zv_window_proc.h"
 
 namespace {
@@ -23,6 +24,8 @@ constexpr int32_t kQuitState = 256;
 
 // The highest start level begun: the shutdown stops only what was started.
 int g_highestLevelBegun = -1;
+// The settings backup was written after the first frame of this run.
+bool g_backupRefreshed = false;
 int g_failLevel = -1;
 int32_t g_failStatus = 0;
 
@@ -49,6 +52,7 @@ int ZVWinMain(HINSTANCE instance, int show) {
   std::memset(&g_ctlState, 0, sizeof(g_ctlState));
   std::memset(&g_ctlConfig, 0, sizeof(g_ctlConfig));
   g_highestLevelBegun = -1;
+  g_backupRefreshed = false;
   g_ctlState.instance = instance;
   std::memcpy(g_ctlConfig.creatorCode, "Qlmt", 4);
   g_ctlConfig.disableInputMethod = 0;
@@ -191,6 +195,11 @@ int32_t ZVTimerTick() {
   if (result < 0) return result;
   g_ctlState.lastFrameTick = now;
   armFrameTimer();
+  // The first frame is up: the settings backup can take its time now.
+  if (!g_backupRefreshed) {
+    g_backupRefreshed = true;
+    ZVRefreshSettingsBackup();
+  }
   return 0;
 }
 
