@@ -44,11 +44,7 @@ void* sdlOpen(unsigned index, const StreamFormat& format, PullFunction pull, voi
   want.freq = format.rate;
   want.format = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
   want.channels = static_cast<Uint8>(format.channels);
-  // A short device period: closing the device waits for the audio thread to
-  // finish its current period, which is real time (about 46 ms at 1024
-  // frames, twice that on the dummy driver); the wave-out buffers above keep
-  // the queue deep enough.
-  want.samples = 256;
+  want.samples = 1024;
   want.callback = sdlAudioCallback;
   want.userdata = d;
   SDL_AudioSpec have{};

@@ -79,11 +79,10 @@ TEST(DiskOutput, EffectAppearsAtTheExpectedGainAndTime) {
 
   std::vector<int16_t> stream = audiotest::s16Samples(audiotest::readFile(capture));
   // SDL's audio thread writes silence while the device waits for its first
-  // buffer, in whole device periods of 256 frames; our stream starts after
-  // that.
+  // buffer, in whole buffers of 1024 frames; our stream starts after that.
   size_t start = 0;
   while (start < stream.size() && stream[start] == 0) ++start;
-  EXPECT_EQ(start % 256, 0u) << "the stream starts inside an SDL buffer";
+  EXPECT_EQ(start % 1024, 0u) << "the stream starts inside an SDL buffer";
   ASSERT_GE(stream.size(), start + 3 * 2560) << "captured " << stream.size() << " frames";
   // Four voices: gain 192 gives 3 x (level x 256) = 768 x level; the master
   // gain of 128 halves that.
