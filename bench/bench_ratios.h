@@ -99,7 +99,9 @@ inline void printRatio(const RepetitionReporter& reporter, const std::string& ou
   std::printf("  %-40s / %-26s = %.2f (median of %zu; per-repetition min %.2f, median %.2f)", ours.c_str(),
               reference.c_str(), reporter.medianRatio(ours, reference), r.count, r.min, r.median);
   if (goal > 0) std::printf(" goal <= %.1f", goal);
-  std::printf("\n");
+  const Spread a = reporter.time(ours), b = reporter.time(reference);
+  std::printf("\n      time per iteration: ours min %.4g median %.4g, reference min %.4g median %.4g (in the time unit of the table)\n", a.min,
+              a.median, b.min, b.median);
 }
 
 struct Pair {
