@@ -100,8 +100,9 @@ inline void printRatio(const RepetitionReporter& reporter, const std::string& ou
               reference.c_str(), reporter.medianRatio(ours, reference), r.count, r.min, r.median);
   if (goal > 0) std::printf(" goal <= %.1f", goal);
   const Spread a = reporter.time(ours), b = reporter.time(reference);
-  std::printf("\n      time per iteration: ours min %.4g median %.4g, reference min %.4g median %.4g (in the time unit of the table)\n", a.min,
-              a.median, b.min, b.median);
+  std::printf("\n      time per iteration (the table's unit): ours min %.4g median %.4g, reference min %.4g "
+              "median %.4g\n",
+              a.min, a.median, b.min, b.median);
 }
 
 struct Pair {
