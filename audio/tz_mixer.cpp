@@ -4,6 +4,15 @@
 #include <bit>
 #include <cstring>
 
+// One build serves every x86-64 processor; the loops that gain most from
+// wider vectors and a 32-bit vector multiply get a copy for those too, chosen
+// at load time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__)
+#define QM_MIXER_TARGET_CLONES [[gnu::target_clones("avx2", "default")]]
+#else
+#define QM_MIXER_TARGET_CLONES
+#endif
+
 namespace {
 
 // Mono output: (gain x entry) >> 6, stereo (gain x entry) >> 5, each held to
@@ -286,7 +295,8 @@ struct TzMixerLoops {
   // the sign is put back at the end; one product serves both channels. Each
   // packed contribution is stored as its two 32-bit halves (see joinHalves),
   // which the loop writes without widening.
-  [[gnu::noinline]] static void fillWordBlocks(const uint8_t* __restrict pos, int32_t* __restrict halves,
+  // Where the processor has them, the wider vector units do it.
+  QM_MIXER_TARGET_CLONES [[gnu::noinline]] static void fillWordBlocks(const uint8_t* __restrict pos, int32_t* __restrict halves,
                                                size_t count, int16_t volume, int16_t pan) {
     const uint32_t right = static_cast<uint32_t>(pan);
     for (size_t i = 0; i < count; ++i) {
@@ -303,15 +313,24 @@ struct TzMixerLoops {
 
   // A 16-bit voice read at one sample a frame or faster: each frame picks up
   // its sample's contribution.
-  static void addWordFrames(const TzVoice& v, const int32_t* __restrict halves, int64_t* __restrict out,
+  // The samples are gathered first, one per frame (high notes skip most of
+  // the data, so working out a contribution for every sample would waste
+  // most of the work), then turned into contributions by the vectorised
+  // loop, then added. halves holds at least 2 x frames rounded up to a block.
+  static void addWordFrames(const TzVoice& v, int32_t* __restrict halves, int64_t* __restrict out,
                             int32_t frames) {
-    uint32_t acc = v.fraction_ & 0xFFFF;
+    alignas(16) uint8_t gathered[2 * TzMixer::kChunkFrames];
+    const uint8_t* __restrict pos = v.position_;
+    uint64_t acc = v.fraction_ & 0xFFFF;
     const uint32_t step = v.step_;
-#pragma GCC unroll 4
     for (int32_t j = 0; j < frames; ++j) {
-      out[j] += joinHalves(halves + 2 * (acc >> 16));
+      std::memcpy(gathered + 2 * j, pos + 2 * (acc >> 16), 2);
       acc += step;
     }
+    const size_t filled = (static_cast<size_t>(frames) + kWordBlock - 1) / kWordBlock * kWordBlock;
+    std::memset(gathered + 2 * frames, 0, 2 * (filled - static_cast<size_t>(frames)));
+    fillWordBlocks(gathered, halves, filled, v.volume_, v.pan_);
+    for (int32_t j = 0; j < frames; ++j) out[j] += joinHalves(halves + 2 * j);
   }
 
   static void fillByteTable(int64_t* entry, int8_t format, int32_t volume, int32_t pan) {
@@ -455,16 +474,18 @@ void TzMixer::mixStereo(int16_t* out, int32_t frames) {
           }
           continue;
         }
-        // 16-bit data: at a step up to 2 the window of samples fits.
+        // 16-bit data read at one sample a frame or faster: each frame's
+        // sample. Slower: the window of samples, which then fits.
+        if (v.step_ >= 65536) {
+          TzMixerLoops::addWordFrames(v, wordHalves_, stereoAccumulator_, n);
+          TzMixerLoops::advanceThrough(v, n);
+          continue;
+        }
         if (TzMixerLoops::fillWordEntries(v, samples, wordHalves_)) {
-          if (v.step_ < 65536) {
-            const int32_t* halves = wordHalves_;
-            TzMixerLoops::addSteps(v, stepDivider(i), samples, stereoSteps_,
-                                   [halves](uint32_t k) { return joinHalves(halves + 2 * k); });
-            stepped = true;
-          } else {
-            TzMixerLoops::addWordFrames(v, wordHalves_, stereoAccumulator_, n);
-          }
+          const int32_t* halves = wordHalves_;
+          TzMixerLoops::addSteps(v, stepDivider(i), samples, stereoSteps_,
+                                 [halves](uint32_t k) { return joinHalves(halves + 2 * k); });
+          stepped = true;
           TzMixerLoops::advanceThrough(v, n);
           continue;
         }

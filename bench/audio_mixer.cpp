@@ -1,7 +1,9 @@
 // Rendering speed of the mixer, as a multiple of real time: one second of
 // 22050 Hz stereo output with 32 music voices, and with the 4 effect voices.
-// Floor: 2000x real time for 32 voices on one core.
-#include <benchmark/benchmark.h>
+// The music voices play low notes (slower than one sample a frame) or high
+// ones (most of them one to four samples a frame). Floor: 2000x real time for
+// 32 voices on one core.
+#include "bench_ratios.h"
 
 #include <cstdio>
 #include <string>
@@ -21,7 +23,8 @@ struct Setup {
   std::vector<std::vector<uint8_t>> data;
   TzMixer mixer;
 
-  Setup(int voices, int8_t format, bool music) {
+  // high: three voices in four play one to four samples a frame.
+  Setup(int voices, int8_t format, bool music, bool high = false) {
     mixer.setOutputRate(kRate);
     mixer.setVoiceCount(voices);
     mixer.setStereo(1);
@@ -36,7 +39,15 @@ struct Setup {
       v->start(s.data(), s.data() + s.size(), s.data() + s.size() / 3, kTzRateFactorBase / 8363, format);
       v->setVolume(static_cast<int16_t>(40 + i));
       v->setPan(i % 16);
-      if (music) {
+      if (music && high) {
+        // Three in four play high notes, one to four samples a frame; the
+        // rest a low one.
+        if (i % 4 == 3) {
+          v->playNote(4, i % 12);
+        } else {
+          v->playAtRate(static_cast<uint32_t>(kRate + i * 3 * kRate / 32));
+        }
+      } else if (music) {
         v->playNote(3 + i % 3, i % 12);
       } else {
         v->playAtRate(8000);
@@ -45,8 +56,8 @@ struct Setup {
   }
 };
 
-void renderOneSecond(benchmark::State& state, int voices, int8_t format, bool music, double floor) {
-  Setup setup(voices, format, music);
+void renderOneSecond(benchmark::State& state, int voices, int8_t format, bool music, bool high = false) {
+  Setup setup(voices, format, music, high);
   std::vector<int16_t> out(2 * kBufferFrames);
   for (auto _ : state) {
     for (int done = 0; done < kRate; done += kBufferFrames) {
@@ -56,57 +67,51 @@ void renderOneSecond(benchmark::State& state, int voices, int8_t format, bool mu
   }
   // Seconds of audio per second of work.
   state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  if (floor > 0) {
-    state.counters["floor"] = floor;
-  }
 }
 
 void BM_Render32StereoVoices8Bit(benchmark::State& state) {
-  renderOneSecond(state, 32, kTzFormatUnsigned8, true, kFloor32);
+  renderOneSecond(state, 32, kTzFormatUnsigned8, true);
 }
 void BM_Render32StereoVoices16Bit(benchmark::State& state) {
-  renderOneSecond(state, 32, kTzFormatSigned16, true, kFloor32);
+  renderOneSecond(state, 32, kTzFormatSigned16, true);
 }
-void BM_Render4EffectVoices(benchmark::State& state) { renderOneSecond(state, 4, kTzFormatUnsigned8, false, 0); }
+void BM_Render32StereoFastVoices8Bit(benchmark::State& state) {
+  renderOneSecond(state, 32, kTzFormatUnsigned8, true, true);
+}
+void BM_Render32StereoFastVoices16Bit(benchmark::State& state) {
+  renderOneSecond(state, 32, kTzFormatSigned16, true, true);
+}
+void BM_Render4EffectVoices(benchmark::State& state) { renderOneSecond(state, 4, kTzFormatUnsigned8, false); }
 
 BENCHMARK(BM_Render32StereoVoices8Bit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Render32StereoVoices16Bit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Render32StereoFastVoices8Bit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Render32StereoFastVoices16Bit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Render4EffectVoices)->Unit(benchmark::kMicrosecond);
 
-// Prints each benchmark's multiple of real time and, where it has one, its
-// ratio against the floor; with repetitions, those of the median.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Aggregate ? r.aggregate_name != "median" : r.repetitions > 1) continue;
-      auto x = r.counters.find("x_realtime");
-      if (x == r.counters.end()) continue;
-      auto f = r.counters.find("floor");
-      if (f != r.counters.end()) {
-        std::printf("%s: %.0fx real time, %.2f of the %.0fx floor\n", r.benchmark_name().c_str(), x->second.value,
-                    x->second.value / f->second.value, f->second.value);
-      } else {
-        std::printf("%s: %.0fx real time\n", r.benchmark_name().c_str(), x->second.value);
-      }
-    }
-  }
-};
+const char* const kNames[] = {"BM_Render32StereoVoices8Bit", "BM_Render32StereoVoices16Bit",
+                              "BM_Render32StereoFastVoices8Bit", "BM_Render32StereoFastVoices16Bit",
+                              "BM_Render4EffectVoices"};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Five repetitions unless asked otherwise: a shared machine is noisy.
-  std::vector<char*> args(argv, argv + argc);
-  static char repetitions[] = "--benchmark_repetitions=5";
-  bool given = false;
-  for (int i = 1; i < argc; ++i) given = given || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
-  if (!given) args.push_back(repetitions);
+  std::vector<char*> args = benchratios::withRepetitions(argc, argv);
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
-  RatioReporter reporter;
+  benchratios::RepetitionReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  // Multiples of real time over all repetitions.
+  std::printf("\nmultiples of real time (min and median over repetitions):\n");
+  for (const char* name : kNames) {
+    const benchratios::Spread x = reporter.counter(name, "x_realtime");
+    if (!x.count) continue;
+    std::printf("  %-36s min %6.0fx  median %6.0fx", name, x.min, x.median);
+    if (std::string(name).find("32") != std::string::npos) {
+      std::printf("  (median %.2f of the %.0fx floor)", x.median / kFloor32, kFloor32);
+    }
+    std::printf("\n");
+  }
   benchmark::Shutdown();
   return 0;
 }

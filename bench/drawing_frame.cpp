@@ -8,7 +8,7 @@
 //                                       valgrind --tool=callgrind
 //                                       --toggle-collect='CZVFApplication::renderFrame()'
 //   bench_drawing_frame --full-frames=N N full-screen redraws, likewise
-#include <benchmark/benchmark.h>
+#include "bench_ratios.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -143,18 +143,6 @@ void BM_FullRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRedraw);
 
-// Keeps each run's time per iteration so that main can print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,15 +164,14 @@ int main(int argc, char** argv) {
     stopApplication();
     return 0;
   }
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  std::vector<char*> args = benchratios::withRepetitions(argc, argv);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  benchratios::RepetitionReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double floor = reporter.times["BM_PlainCopy"];
-  if (floor > 0) {
-    std::printf("full redraw / plain copy of the frame buffer (floor): %.2f (goal: at most 3)\n",
-                reporter.times["BM_FullRedraw"] / floor);
-    std::printf("idle frame / plain copy of the frame buffer: %.4f\n", reporter.times["BM_IdleFrame"] / floor);
-  }
+  std::printf("\nratios against a plain copy of the frame buffer (the floor):\n");
+  benchratios::printRatio(reporter, "BM_FullRedraw", "BM_PlainCopy", 3);
+  benchratios::printRatio(reporter, "BM_IdleFrame", "BM_PlainCopy");
   benchmark::Shutdown();
   stopApplication();
   return 0;

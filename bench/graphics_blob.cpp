@@ -99,6 +99,6 @@ int main(int argc, char** argv) {
   return graphicsbench::runWithRatios(argc, argv,
                                       {{"BM_MaskedOpaque", "BM_MemcpyFloor"},
                                        {"BM_MaskedFlipped", "BM_MemcpyFloor"},
-                                       {"BM_MaskedAlpha", "BM_MemcpyFloor"},
-                                       {"BM_MaskedAdditive", "BM_MemcpyFloor"}});
+                                       {"BM_MaskedAlpha", "BM_MemcpyFloor", 4},
+                                       {"BM_MaskedAdditive", "BM_MemcpyFloor", 4}});
 }

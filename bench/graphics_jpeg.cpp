@@ -1,6 +1,11 @@
 // The JPEG-stream decoder against libjpeg-turbo decoding the same image
-// (fast integer transform, no fancy upsampling, straight to RGB565).
+// with its SIMD code turned off (JSIMD_FORCENONE=1, set before libjpeg
+// starts) to RGB888 as djpeg writes it, with the fast integer transform and
+// no fancy upsampling as ours. With --simd the peer keeps its SIMD code, for
+// a figure beside the plain one.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -75,7 +80,7 @@ void BM_OurDecoder(benchmark::State& state) {
 }
 
 void BM_LibjpegTurbo(benchmark::State& state) {
-  std::vector<uint16_t> out(kWidth * kHeight);
+  std::vector<uint8_t> out(static_cast<size_t>(kWidth) * kHeight * 3);
   for (auto _ : state) {
     jpeg_decompress_struct d{};
     jpeg_error_mgr error{};
@@ -85,11 +90,10 @@ void BM_LibjpegTurbo(benchmark::State& state) {
     jpeg_read_header(&d, TRUE);
     d.dct_method = JDCT_IFAST;
     d.do_fancy_upsampling = FALSE;
-    d.out_color_space = JCS_RGB565;
-    d.dither_mode = JDITHER_NONE;
+    d.out_color_space = JCS_RGB;
     jpeg_start_decompress(&d);
     while (d.output_scanline < d.output_height) {
-      JSAMPROW row = reinterpret_cast<JSAMPROW>(&out[static_cast<size_t>(d.output_scanline) * kWidth]);
+      JSAMPROW row = &out[static_cast<size_t>(d.output_scanline) * kWidth * 3];
       jpeg_read_scanlines(&d, &row, 1);
     }
     jpeg_finish_decompress(&d);
@@ -106,5 +110,18 @@ BENCHMARK(BM_OurDecoder);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return graphicsbench::runWithRatios(argc, argv, {{"BM_OurDecoder", "BM_LibjpegTurbo"}});
+  // Before anything calls libjpeg: it reads the variable once, on first use.
+  bool simd = false;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::strcmp(argv[i], "--simd") == 0) {
+      simd = true;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  if (!simd) ::setenv("JSIMD_FORCENONE", "1", 1);
+  std::printf("peer: libjpeg-turbo to RGB888, SIMD %s\n", simd ? "on" : "off");
+  return graphicsbench::runWithRatios(static_cast<int>(args.size()), args.data(),
+                                      {{"BM_OurDecoder", "BM_LibjpegTurbo"}});
 }

@@ -63,6 +63,6 @@ BENCHMARK(BM_PresentScaledDown);
 int main(int argc, char** argv) {
   return graphicsbench::runWithRatios(argc, argv,
                                       {{"BM_PresentUnscaled", "BM_MemcpyFloor"},
-                                       {"BM_PresentScaledUp2x", "BM_MemcpyFloor"},
-                                       {"BM_PresentScaledDown", "BM_MemcpyFloor"}});
+                                       {"BM_PresentScaledUp2x", "BM_MemcpyFloor", 3},
+                                       {"BM_PresentScaledDown", "BM_MemcpyFloor", 5}});
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -149,14 +150,30 @@ bool takeDueTimer(MSG* msg, DWORD* waitMs) {
     }
     soonest = std::min<DWORD>(soonest, t.interval - elapsed);
   }
+  // The next script event is due at its tick.
+  if (q.started && q.nextScript < q.script.size()) {
+    const DWORD due = q.startMs + static_cast<DWORD>(q.script[q.nextScript].tick) * 10;
+    const DWORD until = static_cast<int32_t>(due - now) > 0 ? due - now : 0;  // wrap-safe
+    soonest = std::min<DWORD>(soonest, std::max<DWORD>(until, 1));
+  }
   *waitMs = soonest;
   return false;
 }
+
+// A second instance's request to come to the front is looked for this often,
+// not on every pass of the loop; the loop never sleeps longer than this.
+constexpr DWORD kRaisePollMs = 100;
 
 void pumpBackend() {
   sdl::pumpEvents([](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     post(hwnd, message, wParam, lParam);
   });
+  static DWORD lastRaisePoll = 0;
+  static bool polled = false;
+  const DWORD now = GetTickCount();
+  if (polled && now - lastRaisePoll < kRaisePollMs) return;  // unsigned: wrap-safe
+  polled = true;
+  lastRaisePoll = now;
   if (pollRaiseRequest()) {
     ++queue().raiseRequests;
     OutputDebugStringW(u"compat: a second instance asked this one to come to the front\r\n");
@@ -228,6 +245,13 @@ BOOL GetMessageW(MSG* msg, HWND, UINT, UINT) {
   if (!q.started) {
     q.started = true;
     q.startMs = GetTickCount();
+    // For start-up measurements: the wall clock of the loop's start.
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    char line[64];
+    std::snprintf(line, sizeof line, "compat: message loop started at %lld ms\r\n",
+                  static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
+    OutputDebugStringA(line);
   }
   for (;;) {
     // What the last messages drew into windows is presented before the next
@@ -267,7 +291,9 @@ BOOL GetMessageW(MSG* msg, HWND, UINT, UINT) {
       }
       compat::advanceVirtualClock(waitMs);
     } else {
-      compat::sdl::waitEvents(std::min<DWORD>(waitMs, 10));
+      // Asleep until the next timer or script event, or until an event or a
+      // posted message wakes the wait.
+      compat::sdl::waitEvents(std::min<DWORD>(waitMs, compat::kRaisePollMs));
     }
   }
 }

@@ -29,6 +29,13 @@ void ZVFDirtyGrid::init(int screenWidth, int screenHeight) {
   m_frameList.clear();
   m_formList.clear();
   m_whole = true;
+  m_applied = 0;
+  m_aged = false;
+  m_steps.clear();
+  m_visibles.clear();
+  m_lastSteps.clear();
+  m_lastVisibles.clear();
+  m_sameSteps = true;
 }
 
 int ZVFDirtyGrid::column(int x) const {
@@ -61,8 +68,33 @@ bool ZVFDirtyGrid::isRectDirty(int x, int y, int width, int height) const {
 void ZVFDirtyGrid::clearDirty() {
   m_whole = false;
   std::memset(m_dirty, 0, sizeof(m_dirty));
-  std::memset(m_age, 0, sizeof(m_age));
+  if (m_aged) std::memset(m_age, 0, sizeof(m_age));
+  m_aged = false;
+  m_applied = 0;
   std::memset(m_visible, 0, sizeof(m_visible));
+  // This frame's steps and results become the ones to compare with.
+  std::swap(m_steps, m_lastSteps);
+  std::swap(m_visibles, m_lastVisibles);
+  m_steps.clear();
+  m_visibles.clear();
+  m_sameSteps = true;
+}
+
+void ZVFDirtyGrid::logStep(const Step& step) {
+  const size_t i = m_steps.size();
+  m_sameSteps = m_sameSteps && i < m_lastSteps.size() && m_lastSteps[i] == step;
+  m_steps.push_back(step);
+}
+
+void ZVFDirtyGrid::applyPending() const {
+  for (; m_applied < m_steps.size(); ++m_applied) {
+    const Step& s = m_steps[m_applied];
+    if (s.width < 0) {
+      applyBegin();
+    } else {
+      applyMark(s.x, s.y, s.width, s.height);
+    }
+  }
 }
 
 ZVFRect ZVFDirtyGrid::cut(int x, int y, int width, int height) const {
@@ -105,8 +137,17 @@ void ZVFDirtyGrid::buildFrameList() {
 }
 
 void ZVFDirtyGrid::markOpaque(int x, int y, int width, int height) {
-  for (uint8_t& a : m_age) {
-    if (a) ++a;
+  // Held to the screen's range first, so that the logged step is exact.
+  const auto held = [](int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
+  const int right = std::clamp(x + width, -32768, 32767);
+  const int bottom = std::clamp(y + height, -32768, 32767);
+  const int16_t hx = held(x), hy = held(y);
+  logStep(Step{hx, hy, static_cast<int16_t>(std::max(right - hx, 0)), static_cast<int16_t>(std::max(bottom - hy, 0))});
+}
+
+void ZVFDirtyGrid::applyMark(int x, int y, int width, int height) const {
+  if (m_aged) {
+    for (uint8_t& a : m_age) a = static_cast<uint8_t>(a + (a != 0));
   }
   // Clip to the screen first: an area off the screen, or thinner than a cell
   // at an edge, covers no cell.
@@ -127,25 +168,40 @@ void ZVFDirtyGrid::markOpaque(int x, int y, int width, int height) {
     for (int r = firstRow; r <= std::min(lastRow, kCells - 1); ++r) {
       uint8_t& a = m_age[c * kCells + r];
       if (a == 0) a = 1;
+      m_aged = true;
     }
   }
 }
 
-void ZVFDirtyGrid::beginFormDraw() {
-  for (uint8_t& a : m_age) {
-    if (a) --a;
-  }
+void ZVFDirtyGrid::beginFormDraw() { logStep(Step{0, 0, -1, 0}); }
+
+void ZVFDirtyGrid::applyBegin() const {
+  if (!m_aged) return;
+  for (uint8_t& a : m_age) a = static_cast<uint8_t>(a - (a != 0));
 }
 
 bool ZVFDirtyGrid::computeVisible() {
+  const size_t k = m_visibles.size();
+  m_visibles.push_back(Visible{m_steps.size(), {}});
+  Visible& result = m_visibles.back();
+  if (m_sameSteps && k < m_lastVisibles.size() && m_lastVisibles[k].steps == m_steps.size()) {
+    std::memcpy(result.mask, m_lastVisibles[k].mask, sizeof result.mask);
+  } else {
+    applyPending();
+    if (!m_aged) {
+      std::fill(std::begin(result.mask), std::end(result.mask), kAllColumns);
+    } else {
+      for (int r = 0; r < kCells; ++r) {
+        uint32_t mask = 0;
+        for (int c = 0; c < kCells; ++c) mask |= static_cast<uint32_t>(m_age[c * kCells + r] == 0) << c;
+        result.mask[r] = mask;
+      }
+    }
+  }
   bool any = false;
   for (int r = 0; r < kCells; ++r) {
-    uint32_t mask = 0;
-    for (int c = 0; c < kCells; ++c) {
-      if (m_age[c * kCells + r] == 0) mask |= 1u << c;
-    }
-    m_visible[r] = mask;
-    any = any || mask != 0;
+    m_visible[r] = result.mask[r];
+    any = any || result.mask[r] != 0;
   }
   return any;
 }

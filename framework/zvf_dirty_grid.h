@@ -5,6 +5,7 @@
 // rectangles. This is the one place that decides what is presented.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -45,7 +46,10 @@ class ZVFDirtyGrid {
   const std::vector<ZVFRect>& frameList() const { return m_frameList; }
   const std::vector<ZVFRect>& formList() const { return m_formList; }
   uint32_t dirtyMask(int row) const { return m_dirty[row]; }
-  uint8_t age(int column, int row) const { return m_age[column * kCells + row]; }
+  uint8_t age(int column, int row) const {
+    applyPending();
+    return m_age[column * kCells + row];
+  }
   int cellWidth() const { return m_cellWidth; }
   int cellHeight() const { return m_cellHeight; }
   int screenWidth() const { return m_screenWidth; }
@@ -56,6 +60,25 @@ class ZVFDirtyGrid {
   int row(int y) const;
   ZVFRect cut(int x, int y, int width, int height) const;
 
+  // The forms' steps of a frame are logged, and the age walks run only when
+  // their result is not known already: a frame whose forms make the same
+  // steps as the frame before gets the same visible cells, so an idle frame
+  // copies them instead of walking the grid.
+  struct Step {
+    int16_t x, y, width, height;  // a covered area; width -1: a form begins drawing
+    bool operator==(const Step& o) const {
+      return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+  };
+  struct Visible {
+    size_t steps;  // steps logged before it
+    uint32_t mask[kCells];
+  };
+  void logStep(const Step& step);
+  void applyPending() const;
+  void applyMark(int x, int y, int width, int height) const;
+  void applyBegin() const;
+
   uint16_t m_screenWidth = 0;
   uint16_t m_screenHeight = 0;
   uint16_t m_cellWidth = 1;
@@ -64,6 +87,16 @@ class ZVFDirtyGrid {
   bool m_whole = true;
   std::vector<ZVFRect> m_frameList;
   std::vector<ZVFRect> m_formList;
-  uint8_t m_age[kCells * kCells] = {};  // column by column
   uint32_t m_visible[kCells] = {};
+  // Opaque forms above each cell, column by column, with the logged steps
+  // applied up to m_applied.
+  mutable uint8_t m_age[kCells * kCells] = {};
+  mutable size_t m_applied = 0;
+  mutable bool m_aged = false;  // some age is not 0
+  std::vector<Step> m_steps;
+  std::vector<Visible> m_visibles;
+  // The frame before's, and whether this frame's steps so far equal its.
+  std::vector<Step> m_lastSteps;
+  std::vector<Visible> m_lastVisibles;
+  bool m_sameSteps = true;
 };

@@ -20,12 +20,12 @@ struct CopyOp {
   void operator()(uint16_t& d, uint16_t s) const { d = s; }
 };
 struct BlendOp {
-  uint32_t a;
-  void operator()(uint16_t& d, uint16_t s) const { d = zv::blendPixel(d, s, a); }
+  int16_t a;  // 0-31
+  void operator()(uint16_t& d, uint16_t s) const { d = zv::blendPixelChannels(d, s, a); }
 };
 struct AddOp {
-  uint32_t k;
-  void operator()(uint16_t& d, uint16_t s) const { d = zv::addPixel(d, s, k); }
+  uint16_t k;  // 0-16
+  void operator()(uint16_t& d, uint16_t s) const { d = zv::addPixelChannels(d, s, k); }
 };
 // Format 19: 4-bit channels with 4-bit alpha, scaled by the draw alpha.
 struct Alpha4Op {
@@ -67,8 +67,10 @@ inline uint16_t* target(const Placement& p, int u, int v) {
   return p.dest->imageBits + static_cast<size_t>(Y) * p.dest->stride + X;
 }
 
+// The blob's pixels never overlap the plane drawn into, which lets the
+// compiler vectorise these loops without checks.
 template <class Op>
-inline void span(uint16_t* d, int step, const uint16_t* s, int n, const Op& op) {
+inline void span(uint16_t* __restrict d, int step, const uint16_t* __restrict s, int n, const Op& op) {
   if (step > 0) {
     for (int i = 0; i < n; ++i) op(d[i], s[i]);
   } else {
@@ -287,9 +289,9 @@ int ZVDrawBlob(const ZVBlob* blob, int x, int y, uint16_t flags, int alpha) {
   } else if (blob->format != kBlobRgb565) {
     return -8;
   } else if (flags & kBlobAdditive) {
-    drawWith(*blob, p, AddOp{static_cast<uint32_t>(alpha) >> 4});
+    drawWith(*blob, p, AddOp{static_cast<uint16_t>(alpha >> 4)});
   } else if (alpha < zv::kOpaque) {
-    drawWith(*blob, p, BlendOp{static_cast<uint32_t>(alpha) >> 3});
+    drawWith(*blob, p, BlendOp{static_cast<int16_t>(alpha >> 3)});
   } else if (blob->hasMask && !p.flipX && !p.flipY) {
     copyMasked(*blob, p);
   } else {

@@ -159,6 +159,8 @@ void ZVSaveFile::forget() {
   name_.clear();
   path_.clear();
   rootTag_.clear();
+  backupPending_ = false;
+  pendingBackup_.clear();
 }
 
 int ZVSaveFile::buildPath(const char16_t* name) {
@@ -265,10 +267,17 @@ int ZVSaveFile::open(const char16_t* name, uint8_t compress) {
   if (buildPath(name) != 0) return -1;
   const std::string backup = path_ + ".bak";
   std::vector<uint8_t> raw;
+  backupPending_ = false;
+  pendingBackup_.clear();
   if (load(path_, &raw) == 0) {
     // The copy follows every good load, so a later fall-back restores the
     // session that loaded last rather than the first one ever saved.
-    compat::writeFileAtomic(backup, raw.data(), raw.size());
+    if (backupDeferred_) {
+      pendingBackup_ = std::move(raw);
+      backupPending_ = true;
+    } else {
+      compat::writeFileAtomic(backup, raw.data(), raw.size());
+    }
     return 0;
   }
   compat::removeFile(path_);
@@ -278,8 +287,19 @@ int ZVSaveFile::open(const char16_t* name, uint8_t compress) {
   return -1;
 }
 
+int ZVSaveFile::refreshBackup() {
+  if (!backupPending_) return 0;
+  const int result = compat::writeFileAtomic(path_ + ".bak", pendingBackup_.data(), pendingBackup_.size());
+  if (result != 0) return -1;  // still pending: tried again before the next write
+  backupPending_ = false;
+  std::vector<uint8_t>().swap(pendingBackup_);
+  return 0;
+}
+
 int ZVSaveFile::write(uint8_t plain) {
   if (path_.empty()) return -1;
+  // The file that loaded is copied before it is replaced.
+  refreshBackup();
   TiXmlElement* root = document_->RootElement();
   if (!root) return -1;
   ZVSealTree(root);

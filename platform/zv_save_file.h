@@ -40,7 +40,15 @@ class ZVSaveFile {
   bool compress() const { return compress_ != 0; }
 
   int create(const char16_t* name, uint8_t compress);
+  // After a good load the loaded bytes become the backup (".bak"). With the
+  // backup deferred, open only keeps them, and refreshBackup writes them
+  // later (the settings file does so after the first frame, off the path to
+  // the screen); write refreshes a pending backup before it replaces the file.
+  void setBackupDeferred(bool deferred) { backupDeferred_ = deferred; }
   int open(const char16_t* name, uint8_t compress);
+  // Writes a pending backup; 0 when there was none or it was written.
+  int refreshBackup();
+  bool backupPending() const { return backupPending_; }
   // Loads one file; on success the file's bytes are left in *raw when given.
   int load(const std::string& path, std::vector<uint8_t>* raw = nullptr);
   int write(uint8_t plain);
@@ -55,6 +63,9 @@ class ZVSaveFile {
   std::u16string name_;
   std::string path_;
   std::string rootTag_;
+  bool backupDeferred_ = false;
+  bool backupPending_ = false;
+  std::vector<uint8_t> pendingBackup_;
 };
 
 // Stores the name and the flag, builds the path and makes the document a new

@@ -1,7 +1,9 @@
 #include "platform/zv_screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <vector>
 
 #include "compat/gdi.h"
 #include "compat/gdi_window.h"
@@ -175,37 +177,105 @@ void ZVDeleteScaledPlane() { ZVFreePlane(&gScreen.scaledPlane); }
 
 ZVPlane* ZVGetScreenPlane() { return &gScreen.backBuffer; }
 
+namespace {
+
+// The source column of every destination column for one layout (scale,
+// source width, destination width), worked out once: (X x 2048) / scale, or
+// -1 past the source.
+struct ColumnMap {
+  uint32_t scale = 0;
+  int sourceWidth = -1;
+  int destWidth = -1;
+  std::vector<int32_t> column;
+};
+
+const ColumnMap& columnMap(uint32_t scale, int sourceWidth, int destWidth) {
+  static ColumnMap map;
+  if (map.scale != scale || map.sourceWidth != sourceWidth || map.destWidth != destWidth) {
+    map.scale = scale;
+    map.sourceWidth = sourceWidth;
+    map.destWidth = destWidth;
+    map.column.assign(static_cast<size_t>(std::max(destWidth, 0)), -1);
+    for (int X = 0; X < destWidth; ++X) {
+      const long sx = static_cast<long>(X) * kScaleUnit / scale;
+      if (sx >= sourceWidth) break;
+      map.column[static_cast<size_t>(X)] = static_cast<int32_t>(sx);
+    }
+  }
+  return map;
+}
+
+// Doubles each source pixel of [first, first + count) into d; a loop the
+// compiler vectorises.
+void doublePixels(const uint16_t* __restrict s, uint16_t* __restrict d, int count) {
+  for (int i = 0; i < count; ++i) {
+    d[2 * i] = s[i];
+    d[2 * i + 1] = s[i];
+  }
+}
+
+// Picks each destination column's source pixel through the column map.
+void mapPixels(const uint16_t* __restrict s, const int32_t* __restrict column, uint16_t* __restrict d, int first,
+               int last) {
+  int X = first;
+  if ((X & 1) && X < last) {
+    d[X] = s[column[X]];
+    ++X;
+  }
+  // Two pixels a store.
+#pragma GCC unroll 4
+  for (; X + 1 < last; X += 2) {
+    const uint32_t pair = static_cast<uint32_t>(s[column[X]]) | static_cast<uint32_t>(s[column[X + 1]]) << 16;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(d + X, &pair, 4);
+    } else {
+      d[X] = s[column[X]];
+      d[X + 1] = s[column[X + 1]];
+    }
+  }
+  if (X < last) d[X] = s[column[X]];
+}
+
+}  // namespace
+
 void ZVScaleBlit(const uint16_t* source, int sourceWidth, int sourceHeight, uint16_t* dest,
                  int destStride, int destRows, uint32_t scale, const ZVRect& rect) {
   if (!source || !dest || scale == 0) return;
   const int x0 = std::max(0, static_cast<int>(rect.x));
-  const int x1 = std::min(rect.x + rect.width, destStride);
   const int y0 = std::max(0, static_cast<int>(rect.y));
   const int y1 = std::min(rect.y + rect.height, destRows);
+  const ColumnMap& map = columnMap(scale, sourceWidth, destStride);
+  // Columns past the source end the row.
+  int x1 = std::min(rect.x + rect.width, destStride);
+  while (x1 > x0 && map.column[static_cast<size_t>(x1 - 1)] < 0) --x1;
+  if (x1 <= x0) return;
+  const int32_t* column = map.column.data();
+  const bool twice = scale == 2 * kScaleUnit;
   long previousRow = -1;
   for (int Y = y0; Y < y1; ++Y) {
     const long sy = static_cast<long>(Y) * kScaleUnit / scale;
     if (sy >= sourceHeight) continue;
     const uint16_t* s = source + sy * sourceWidth;
     uint16_t* d = dest + static_cast<long>(Y) * destStride;
-    // Scaled up, neighbouring rows often sample the same source row.
-    if (sy == previousRow && x1 > x0) {
+    // Scaled up, neighbouring rows often sample the same source row: the
+    // row scaled once is copied.
+    if (sy == previousRow) {
       std::memcpy(d + x0, d - destStride + x0, static_cast<size_t>(x1 - x0) * 2);
       continue;
     }
     previousRow = sy;
-    // The source column steps on exactly as (X x 2048) / scale does.
-    long sx = static_cast<long>(x0) * kScaleUnit / scale;
-    long next = (sx + 1) * static_cast<long>(scale);  // first X x 2048 of column sx + 1
-    long numerator = static_cast<long>(x0) * kScaleUnit;
-    for (int X = x0; X < x1; ++X, numerator += kScaleUnit) {
-      while (numerator >= next) {
-        ++sx;
-        next += scale;
+    int X = x0;
+    if (twice) {
+      // Twice the size: whole pairs from an even column on.
+      if (X & 1) {
+        d[X] = s[column[X]];
+        ++X;
       }
-      if (sx >= sourceWidth) break;
-      d[X] = s[sx];
+      const int pairs = (x1 - X) / 2;
+      doublePixels(s + X / 2, d + X, pairs);
+      X += 2 * pairs;
     }
+    mapPixels(s, column, d, X, x1);
   }
 }
 

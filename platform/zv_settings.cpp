@@ -74,6 +74,7 @@ int ZVOpenSettingsFile() {
   const std::u16string name = ZVSettingsFileName(title);
   const uint8_t compress = g_ctlConfig.compressSettingsFile ? 1 : 0;
   s.file = std::make_unique<ZVSaveFile>();
+  s.file->setBackupDeferred(true);
   if (ZVOpenSaveFile(s.file.get(), name.c_str(), compress) != 0) {
     const int created = ZVCreateSaveFile(s.file.get(), name.c_str(), compress);
     if (created != 0) {
@@ -83,6 +84,11 @@ int ZVOpenSettingsFile() {
   }
   s.legacy = ZVOpenLegacyPrefsStore(name);
   return 0;
+}
+
+int ZVRefreshSettingsBackup() {
+  SettingsState& s = state();
+  return s.file ? s.file->refreshBackup() : 0;
 }
 
 int ZVReadCTLPrefs() {

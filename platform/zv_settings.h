@@ -52,6 +52,10 @@ void ZVSetDefaultLandscapeOrientation(int32_t value);
 // loaded) and the legacy store. 0, or the negative result of creating the
 // document when even that fails; start-up goes on either way.
 int ZVOpenSettingsFile();
+// Writes the settings file's backup, which opening it only keeps in memory
+// so that start-up does not wait for the disk; the shell calls this after
+// the first frame. 0 when written or nothing was pending.
+int ZVRefreshSettingsBackup();
 // Reads both preference sections; a missing file, section or key leaves its
 // default. Returns 0.
 int ZVReadCTLPrefs();

@@ -15,6 +15,7 @@
 #include "platform/zv_pending_services.h"
 #include "platform/zv_power_notifier.h"
 #include "platform/zv_resource_manager.h"
+#include "platform/zv_settings.h"
 #include "platform/zv_window_proc.h"
 
 namespace {
@@ -25,6 +26,8 @@ constexpr int32_t kQuitState = 256;
 
 // The highest start level begun: the shutdown stops only what was started.
 int g_highestLevelBegun = -1;
+// The settings backup was written after the first frame of this run.
+bool g_backupRefreshed = false;
 int g_failLevel = -1;
 int32_t g_failStatus = 0;
 
@@ -65,6 +68,7 @@ int ZVWinMain(HINSTANCE instance, int show) {
   std::memset(&g_ctlState, 0, sizeof(g_ctlState));
   std::memset(&g_ctlConfig, 0, sizeof(g_ctlConfig));
   g_highestLevelBegun = -1;
+  g_backupRefreshed = false;
   g_ctlState.instance = instance;
   std::memcpy(g_ctlConfig.creatorCode, "Qlmt", 4);
   g_ctlConfig.disableInputMethod = 0;
@@ -179,13 +183,42 @@ int32_t ZVStartApplication(int level) {
   }
 }
 
+namespace {
+
+// The window timer is set to fire when the next frame is due, not on every
+// tick: an idle game then sleeps between frames.
+UINT msUntilNextFrame() {
+  const int16_t period = ZVGetUPrefs().timerTimeout;
+  if (period <= 0) return kFrameTimerMs;
+  const uint32_t dueMs = (g_ctlState.lastFrameTick + static_cast<uint32_t>(period)) * 10u;
+  const uint32_t untilMs = dueMs - GetTickCount();  // unsigned: wrap-safe
+  // Past due (or the tick count moved on oddly): the next tick.
+  if (untilMs == 0 || untilMs > static_cast<uint32_t>(period) * 10u) return 1;
+  return untilMs;
+}
+
+void armFrameTimer() {
+  if (g_ctlState.mainWindow) SetTimer(g_ctlState.mainWindow, kFrameTimerId, msUntilNextFrame(), nullptr);
+}
+
+}  // namespace
+
 int32_t ZVTimerTick() {
   const int16_t period = ZVGetUPrefs().timerTimeout;
   const uint32_t now = ticksNow();
-  if (!ZVFrameDue(now, g_ctlState.lastFrameTick, period)) return 0;
+  if (!ZVFrameDue(now, g_ctlState.lastFrameTick, period)) {
+    armFrameTimer();
+    return 0;
+  }
   const int32_t result = AppStep();
   if (result < 0) return result;
   g_ctlState.lastFrameTick = now;
+  armFrameTimer();
+  // The first frame is up: the settings backup can take its time now.
+  if (!g_backupRefreshed) {
+    g_backupRefreshed = true;
+    ZVRefreshSettingsBackup();
+  }
   return 0;
 }
 
@@ -255,9 +288,7 @@ void ZVStartFrameTimer(int16_t period) {
   ZVStartWindowTimer();
 }
 
-void ZVStartWindowTimer() {
-  if (g_ctlState.mainWindow) SetTimer(g_ctlState.mainWindow, kFrameTimerId, kFrameTimerMs, nullptr);
-}
+void ZVStartWindowTimer() { armFrameTimer(); }
 
 void ZVStopWindowTimer() {
   if (g_ctlState.mainWindow) KillTimer(g_ctlState.mainWindow, kFrameTimerId);

@@ -1,6 +1,7 @@
 #include "platform/zv_window_proc.h"
 
 #include <cstdio>
+#include <ctime>
 #include <string_view>
 #include <utility>
 
@@ -136,9 +137,17 @@ bool handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
       ZVSuspendScreen(false);
       ZVOnPaint(hwnd);
       return true;
-    case WM_CLOSE:
+    case WM_CLOSE: {
+      // For exit measurements: the wall clock of the close request.
+      timespec t{};
+      clock_gettime(CLOCK_REALTIME, &t);
+      char line[64];
+      std::snprintf(line, sizeof line, "close requested at %lld ms\r\n",
+                    static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
+      OutputDebugStringA(line);
       ZVSetNextState(256);
       return true;
+    }
     case WM_SETTINGCHANGE:
       // No display rotation and no input panel on a desktop: the reset notice
       // finds the display as requested, and the input panel's information

@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+
 #include "compat/input_method.h"
 #include "compat/video/sdl_video.h"
 #include "compat/wide_text.h"
@@ -120,9 +125,51 @@ void pumpEvents(MessageSink sink) {
   while (SDL_PollEvent(&e)) translate(e, sink);
 }
 
+namespace {
+
+// Waits of our own, for a video driver that cannot wait for events itself
+// (the dummy driver, headless): SDL would poll every millisecond there.
+struct OwnWait {
+  std::mutex lock;
+  std::condition_variable woken;
+  bool pending = false;
+};
+
+OwnWait& ownWait() {
+  static OwnWait w;
+  return w;
+}
+
+bool driverWaitsForEvents() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0 &&
+         std::strcmp(driver, "evdev") != 0;
+}
+
+void waitOwn(unsigned timeoutMs) {
+  OwnWait& w = ownWait();
+  std::unique_lock<std::mutex> guard(w.lock);
+  w.woken.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&w] { return w.pending; });
+  w.pending = false;
+}
+
+}  // namespace
+
 void waitEvents(unsigned timeoutMs) {
   if (!SDL_WasInit(SDL_INIT_EVENTS)) {
-    SDL_Delay(timeoutMs);
+    waitOwn(timeoutMs);
+    return;
+  }
+  if (!driverWaitsForEvents()) {
+    // Whatever SDL has queued is taken at once; else only a wake-up (a
+    // message posted from another thread) or the timeout ends the wait.
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+      SDL_FlushEvent(wakeEventType());
+      return;
+    }
+    waitOwn(timeoutMs);
+    SDL_FlushEvent(wakeEventType());
     return;
   }
   // Peek only: the event stays queued for the next pump, in order.
@@ -132,6 +179,12 @@ void waitEvents(unsigned timeoutMs) {
 }
 
 void wakeEventWait() {
+  {
+    OwnWait& w = ownWait();
+    std::lock_guard<std::mutex> guard(w.lock);
+    w.pending = true;
+  }
+  ownWait().woken.notify_one();
   if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
   SDL_Event e{};
   e.type = wakeEventType();

@@ -7,8 +7,21 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+
+#include "compat/debug_output.h"
 
 namespace compat::sdl {
+
+namespace {
+
+long long wallClockMs() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+}  // namespace
 
 struct VideoWindow {
   SDL_Window* window = nullptr;
@@ -107,8 +120,24 @@ VideoWindow* createVideoWindow(const std::string& title, int width, int height) 
   // Typed text arrives as SDL text events (WM_CHAR).
   SDL_StartTextInput();
   // Presentation never waits for the display's refresh.
+  // The game uploads one streaming RGB565 image a frame and scales it itself:
+  // SDL's software renderer drawing straight into the window's own surface
+  // starts in no time, where the OpenGL renderer (or a window surface kept
+  // on one) took about 100 ms under Xvfb. Environment settings still win.
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  const long long before = wallClockMs();
   w->renderer = SDL_CreateRenderer(w->window, -1, 0);
   if (!w->renderer) w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
+  if (w->renderer) {
+    // For start-up measurements.
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(w->renderer, &info);
+    char line[96];
+    std::snprintf(line, sizeof line, "compat: renderer %s made in %lld ms\r\n", info.name ? info.name : "?",
+                  wallClockMs() - before);
+    OutputDebugStringA(line);
+  }
   return w;
 }
 
@@ -166,6 +195,17 @@ void presentVideoWindow(VideoWindow* w, const uint16_t* pixels, int width, int h
   }
   SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
   SDL_RenderPresent(w->renderer);
+  static bool first = true;
+  if (first) {
+    // For start-up measurements: the wall clock of the first frame shown.
+    first = false;
+    char line[96];
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(w->renderer, &info);
+    std::snprintf(line, sizeof line, "compat: first frame presented at %lld ms (renderer %s)\r\n",
+                  static_cast<long long>(wallClockMs()), info.name ? info.name : "?");
+    OutputDebugStringA(line);
+  }
 }
 
 }  // namespace compat::sdl

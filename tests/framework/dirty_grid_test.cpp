@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 ZVFDirtyGrid grid240() {
@@ -223,3 +225,46 @@ TEST(DirtyGrid, RectanglesStayInsideOddScreens) {
 }
 
 }  // namespace
+
+// One frame of a form stack: the pre-draw queries from the top down, then
+// each form's draw from the bottom up; returns what each form saw (its
+// visible cells as dirty tests on every cell, and whether any was visible),
+// with the dirty cells set after the queries, as an animation does.
+std::vector<uint32_t> runFrame(ZVFDirtyGrid& g, const std::vector<ZVFRect>& forms, bool dirtyAll) {
+  std::vector<uint32_t> seen;
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it) g.markOpaque(it->x, it->y, it->width, it->height);
+  if (dirtyAll) g.invalidateRect(0, 0, 239, 319);
+  g.buildFrameList();
+  for (size_t f = 0; f < forms.size(); ++f) {
+    g.beginFormDraw();
+    seen.push_back(g.computeVisible() ? 1u : 0u);
+    for (int r = 0; r < ZVFDirtyGrid::kCells; ++r) {
+      uint32_t row = 0;
+      for (int c = 0; c < ZVFDirtyGrid::kCells; ++c) {
+        if (g.isRectDirty(c * g.cellWidth() + 1, r * g.cellHeight() + 1, 0, 0)) row |= 1u << c;
+      }
+      seen.push_back(row);
+      seen.push_back(g.age(r % ZVFDirtyGrid::kCells, r));
+    }
+  }
+  g.clearDirty();
+  return seen;
+}
+
+TEST(DirtyGrid, RepeatedFramesSeeWhatAFreshGridSees) {
+  // Frames repeat their stacks (idle frames), change one form, drop one, and
+  // come back; each must see what the same frame sees on a fresh grid.
+  const std::vector<ZVFRect> full{{0, 0, 240, 320}};
+  const std::vector<ZVFRect> two{{0, 0, 240, 320}, {20, 40, 200, 100}};
+  const std::vector<ZVFRect> moved{{0, 0, 240, 320}, {60, 40, 120, 100}};
+  const std::vector<ZVFRect> three{{0, 0, 240, 320}, {20, 40, 200, 100}, {-30, 200, 100, 500}};
+  const std::vector<std::vector<ZVFRect>> frames{full, full, two, two, two, moved, moved, three, three, two, full, three};
+  ZVFDirtyGrid g = grid240();
+  for (size_t i = 0; i < frames.size(); ++i) {
+    for (bool dirty : {false, true}) {
+      ZVFDirtyGrid fresh = grid240();
+      const std::vector<uint32_t> expected = runFrame(fresh, frames[i], dirty);
+      ASSERT_EQ(runFrame(g, frames[i], dirty), expected) << "frame " << i << " dirty " << dirty;
+    }
+  }
+}

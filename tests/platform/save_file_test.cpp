@@ -73,6 +73,42 @@ TEST(SaveFilePath, NamesFoldersAndRootTags) {
   EXPECT_TRUE(compat::fileInfo(file.path()).exists);
 }
 
+// A deferred backup: opening writes nothing, the refresh writes exactly the
+// loaded bytes, and a write before any refresh copies the loaded file first,
+// so the backup never holds what replaced it.
+TEST(SaveFileBackup, DeferredBackupIsWrittenLaterOrBeforeTheFileIsReplaced) {
+  ScratchHome home("save-backup-deferred");
+  const std::string live = home.config() + "/Game.save";
+  const std::string backup = live + ".bak";
+  EXPECT_EQ(runSession(1), 0u);
+  std::vector<uint8_t> loaded;
+  ASSERT_EQ(compat::readWholeFile(live, &loaded), 0);
+  for (bool refreshFirst : {true, false}) {
+    SCOPED_TRACE(refreshFirst ? "refreshed" : "written");
+    compat::removeFile(backup);
+    ASSERT_EQ(compat::readWholeFile(live, &loaded), 0);
+    ZVSaveFile file;
+    file.setBackupDeferred(true);
+    ASSERT_EQ(ZVOpenSaveFile(&file, u"Game", 1), 0);
+    EXPECT_TRUE(file.backupPending());
+    EXPECT_FALSE(compat::fileInfo(backup).exists);
+    if (refreshFirst) {
+      EXPECT_EQ(file.refreshBackup(), 0);
+      EXPECT_FALSE(file.backupPending());
+    }
+    auto root = ZVOpenRootSection(&file);
+    auto section = ZVOpenSaveSection(root.get(), "run", kZVSectionOpen);
+    section->setWriting(true);
+    uint32_t session = 9;
+    ZVSerializeU32(section.get(), "session", &session, 0, 0);
+    EXPECT_EQ(ZVWriteSaveFile(&file, 0), 0);
+    EXPECT_FALSE(file.backupPending());
+    std::vector<uint8_t> copy;
+    ASSERT_EQ(compat::readWholeFile(backup, &copy), 0);
+    EXPECT_EQ(copy, loaded);
+  }
+}
+
 TEST(SaveFileBackup, FourStartsWithADamagedFileOnTheFourth) {
   ScratchHome home("save-backup");
   const std::string live = home.config() + "/Game.save";

@@ -374,4 +374,29 @@ TEST(ScaleBlit, PointSamplesAndSkipsOutside) {
   EXPECT_EQ((std::vector<uint16_t>(small, small + 4)), (std::vector<uint16_t>{1, 2, 4, 5}));
 }
 
+// Every scale, whole and partial rectangles (odd starts included), against
+// point sampling worked out pixel by pixel; pixels outside the rectangle stay.
+TEST(ScaleBlit, MatchesPointSamplingAtEveryScale) {
+  const int sw = 37, sh = 23;
+  std::vector<uint16_t> source(sw * sh);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
+  for (uint32_t scale : {1024u, 1500u, 1820u, 2048u, 2500u, 3072u, 4096u, 5000u, 6144u}) {
+    for (const ZVRect& r : {ZVRect{0, 0, 200, 200}, ZVRect{3, 5, 17, 9}, ZVRect{1, 0, 40, 3}, ZVRect{6, 2, 1, 1}}) {
+      const int dw = 90, dh = 70;
+      std::vector<uint16_t> dest(dw * dh, 0xBEEF);
+      ZVScaleBlit(source.data(), sw, sh, dest.data(), dw, dh, scale, r);
+      int mismatches = 0;
+      for (int Y = 0; Y < dh; ++Y) {
+        for (int X = 0; X < dw; ++X) {
+          const long sx = static_cast<long>(X) * 2048 / scale, sy = static_cast<long>(Y) * 2048 / scale;
+          const bool inside = X >= r.x && X < r.x + r.width && Y >= r.y && Y < r.y + r.height && sx < sw && sy < sh;
+          const uint16_t expected = inside ? source[sy * sw + sx] : 0xBEEF;
+          mismatches += dest[Y * dw + X] != expected;
+        }
+      }
+      EXPECT_EQ(mismatches, 0) << "scale " << scale << " rect " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+    }
+  }
+}
+
 }  // namespace
