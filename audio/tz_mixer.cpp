@@ -6,8 +6,10 @@
 
 // One build serves every x86-64 processor; the loops that gain most from
 // wider vectors and a 32-bit vector multiply get a copy for those too, chosen
-// at load time.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__)
+// at load time. ThreadSanitizer's build goes without: the loader runs the
+// choosing function before the sanitizer's runtime is up.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__) && \
+    !defined(__SANITIZE_THREAD__)
 #define QM_MIXER_TARGET_CLONES [[gnu::target_clones("avx2", "default")]]
 #else
 #define QM_MIXER_TARGET_CLONES
