@@ -12,7 +12,6 @@ constexpr int kColumnBottoms[CAppGameForm::kColumnCount] = {0, 7, 15, 22, 30, 37
 // column falls 64 slower and each index 8 slower, so the board arrives as a
 // sweep from the left.
 constexpr int kFirstFallSpeed = 1200;
-constexpr uint16_t kSoundPriority = 16;
 constexpr uint16_t kGadgetResume = 1;
 constexpr uint16_t kGadgetPausePanel = 20;
 
@@ -84,8 +83,8 @@ bool CAppGameForm::bindHost() {
   return m_pHost != nullptr;
 }
 
-void CAppGameForm::playSample(uint16_t id) {
-  if (bindHost()) m_pHost->playSample(id, kSoundPriority);
+void CAppGameForm::playSample(uint16_t id, uint16_t priority) {
+  if (bindHost()) m_pHost->playSample(id, priority);
 }
 
 void CAppGameForm::restPosition(int index, int* x, int* y) {
@@ -252,8 +251,6 @@ int CAppGameForm::getSelectedWord(char16_t* buffer, int size, bool withU) const 
 void CAppGameForm::showCurrentWord() {}
 
 void CAppGameForm::showLevelMarquee() {}
-
-bool CAppGameForm::submitWord() { return false; }
 
 void CAppGameForm::tileCountdownEnded(CAppTile*) {}
 

@@ -7,9 +7,9 @@
 // 8-tile column reaches half a tile above and below its neighbours and every
 // tile touches two tiles in each neighbouring column.
 //
-// The selection is a list of tiles, most recent first. Submission itself
-// (scoring, refilling, levels) is the submitWord hook, which this layer
-// leaves unanswered. Main thread only.
+// The selection is a list of tiles, most recent first. A submitted word is
+// looked up, scored and taken off the board, and the board refills from the
+// top (app_game_form_words.cpp). Main thread only.
 #pragma once
 
 #include <array>
@@ -21,6 +21,7 @@
 #include "game/app_tile.h"
 #include "game/app_tile_set.h"
 
+class CZVFDict;
 class CAppLetterGenerator;
 class CAppSpriteHost;
 
@@ -37,7 +38,25 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
   // letters, and the terminator.
   static constexpr int kWordBufferChars = 2 * kMaxSelection + 1;
 
-  static constexpr uint16_t kSoundSelect = 4005;
+  // The word fields hold 12 letters and the terminator; a longer reading (Q
+  // as QU) is cut to 12 letters where it is stored.
+  static constexpr int kWordFieldChars = 13;
+  static constexpr int kBonusWordChars = 6;
+  static constexpr int kRecentBonusWords = 5;
+  static constexpr uint32_t kBonusTries = 32;
+
+  static constexpr uint16_t kSoundPriority = 30;
+  enum : uint16_t {
+    kSoundBonusTile = 4000,
+    kSoundBonusWord = 4001,
+    kSoundRefused = 4002,
+    kSoundFireTile = 4004,
+    kSoundSelect = 4005,
+    kSoundWordWithFire = 4006,
+    kSoundFirstTone = 4010,
+    kSoundWord = 4020,
+    kSoundLevelComplete = 4023,
+  };
 
   // Layout entries of the board.
   enum : int {
@@ -104,6 +123,33 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
   // True while any tile falls or changes its letter.
   bool isBoardBusy() const;
 
+  // Scoring and levels.
+  // The score at which level (1 and up) begins; the table up to 44, then a
+  // formula (saturating at the u32 top).
+  static uint32_t levelStart(uint32_t level);
+  // The points a found bonus word adds when n words were chosen so far.
+  static uint32_t bonusReward(uint32_t chosen);
+  // The selected word's score (16 bits), counting its tiles by kind into the
+  // kind counts.
+  uint16_t scoreWord();
+  void addScore(uint32_t points);
+  void updateProgress();
+  uint32_t nextLevelScore() const;
+  // Submits the selection; true when the word was accepted.
+  virtual bool submitWord();
+  // Closes the gaps of every column and fills the tops with new tiles; with
+  // bonusGiven clear one new tile may become a tier-1 bonus tile.
+  void refillBoard(bool bonusGiven);
+  // A new bonus word, not one of the last five; after kBonusTries draws that
+  // yield nothing new it takes the last word drawn, and with no word at all
+  // it keeps the current one.
+  void chooseBonusWord();
+  bool isRecentBonusWord(const char16_t* word) const;
+  // The word tones of the last accepted word, one step of dt ticks.
+  void advanceTones(int32_t dt);
+  void endLevel();
+  void nextLevel();
+
   int32_t onKey(const ZVFKeyEvent* event) override;
   int32_t onPenInForm(const ZVFPenEvent* event) override;
 
@@ -123,6 +169,24 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
   bool gameOver() const { return m_gameOver != 0; }
   bool levelComplete() const { return m_levelComplete != 0; }
   uint16_t level() const { return m_level; }
+  uint32_t score() const { return m_score; }
+  uint16_t progress() const { return m_progress; }
+  int8_t fireCounter() const { return m_fireCounter; }
+  bool specialDue() const { return m_specialDue != 0; }
+  bool boardChanged() const { return m_boardChanged != 0; }
+  uint8_t wordLength() const { return m_wordLength; }
+  const uint8_t* wordKindCounts() const { return m_wordKindCounts; }
+  const char16_t* bonusWord() const { return m_bonusWord; }
+  uint16_t bonusWordsChosen() const { return m_bonusWordsChosen; }
+  const char16_t* levelBestWord() const { return m_levelBestWord; }
+  uint16_t levelBestScore() const { return m_levelBestScore; }
+  const char16_t* levelLongWord() const { return m_levelLongWord; }
+  uint8_t levelLongLength() const { return m_levelLongLength; }
+  const char16_t* bestWord() const { return m_bestWord; }
+  const char16_t* longWord() const { return m_longWord; }
+  size_t leavingCount() const { return m_leavingTiles.size(); }
+  uint8_t toneIndex() const { return m_toneIndex; }
+  uint8_t toneCount() const { return m_toneCount; }
   uint8_t mode() const { return m_mode; }
   CAppLetterGenerator* letterGenerator() const { return m_pLetterGen.get(); }
 
@@ -131,13 +195,20 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
  protected:
   // The letter of the next new tile.
   virtual char16_t nextLetter();
-  // Submits the selection; true when the word was accepted. FIXME: scoring
-  // and refilling are not built yet: every word is refused and the selection
-  // stays.
-  virtual bool submitWord();
+  // The dictionary's answer (the application's dictionary; tests override).
+  virtual bool isDictionaryWord(const char16_t* word);
+  // One bonus-word draw: false when the dictionary yields none.
+  virtual bool drawBonusWord(uint32_t length, uint32_t minRating, char16_t* out, int size);
+  // The fire rolls of a new tile in a refill. FIXME: fire tiles are not built
+  // yet; no roll succeeds.
+  virtual bool fireRoll();
+  // Opens the end-of-level screen.
+  virtual void openLevelEnd();
+  CZVFDict* dictionary();
+  void addFireCounter(int delta);
 
   bool bindHost();
-  void playSample(uint16_t id);
+  void playSample(uint16_t id, uint16_t priority = kSoundPriority);
   // Puts an unselected tile first in the selection as the most recent.
   void addToSelection(int index);
   void moveCursor(int to);
@@ -149,6 +220,8 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
   // remove tiles); m_tiles names them by board index.
   CAppTileSet m_boardTiles;
   std::array<CAppTile*, kTileCount> m_tiles{};
+  // Tiles that left the board and still fly off or burn up.
+  CAppTileSet m_leavingTiles;
   int8_t m_cursor = 0;
   ZVFList<CAppTile*> m_selection;
   uint8_t m_lastIndex = 0;
@@ -161,4 +234,37 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
   uint8_t m_gameOver = 0;
   uint8_t m_explicitSubmit = 0;
   uint8_t m_paused = 0;
+  uint8_t m_specialDue = 0;
+  int8_t m_fireCounter = 52;
+  uint8_t m_skipLevelFire = 1;
+  uint8_t m_boardChanged = 0;
+  uint8_t m_sinkPhase = 1;
+  uint32_t m_score = 0;
+  uint16_t m_progress = 0;
+  uint16_t m_bonusWordsChosen = 0;
+  char16_t m_bonusWord[kBonusWordChars] = {};
+  uint8_t m_bonusWobble = 0;
+  uint32_t m_bonusWobbleTime = 0;
+  int8_t m_bonusWobbleOffset = 0;
+  uint8_t m_bonusWobbleDir = 0;
+  char16_t m_recentBonusWords[kRecentBonusWords][kBonusWordChars] = {};
+  uint8_t m_recentBonusNext = 0;
+  uint32_t m_gameTime = 0;
+  char16_t m_bestWord[kWordFieldChars] = {};
+  uint16_t m_bestWordScore = 0;
+  char16_t m_longWord[kWordFieldChars] = {};
+  uint8_t m_longWordLength = 0;
+  uint32_t m_levelTime = 0;
+  char16_t m_levelBestWord[kWordFieldChars] = {};
+  uint16_t m_levelBestScore = 0;
+  char16_t m_levelLongWord[kWordFieldChars] = {};
+  uint8_t m_levelLongLength = 0;
+  uint8_t m_prevWordLength = 0;
+  uint8_t m_wordLength = 0;
+  // Tiles of the word last scored by kind: fire (3), 1, 2, 5, 4.
+  uint8_t m_wordKindCounts[5] = {};
+  uint8_t m_toneIndex = 0;
+  uint8_t m_toneCount = 0;
+  int32_t m_toneTimer = 0;
+  uint8_t m_hintState[7] = {};
 };

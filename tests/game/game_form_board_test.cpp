@@ -5,87 +5,14 @@
 
 #include "game/app_game_form.h"
 #include "game/app_letter_generator.h"
-#include "tests/game/sprite_host_double.h"
+#include "tests/game/game_form_double.h"
 
 namespace {
 
+using gametest::Board;
 using gametest::HostDouble;
-
-constexpr int kTileSize = 24;
-constexpr int kGap = 2;
-constexpr int kBoardX = 10;
-constexpr int kBoardY = 300;
-
-// The game screen over the test host: letters from a script (then E), and
-// submissions and marquee requests recorded.
-class TestGameForm : public CAppGameForm {
- public:
-  explicit TestGameForm(HostDouble* host, std::u16string letters = u"") : m_letters(std::move(letters)) {
-    setHost(host);
-  }
-  std::vector<std::u16string> submitted;
-  int levelShown = 0;
-  int wordShown = 0;
-  bool accept = false;
-
-  void showCurrentWord() override { ++wordShown; }
-  void showLevelMarquee() override { ++levelShown; }
-
- protected:
-  char16_t nextLetter() override { return m_next < m_letters.size() ? m_letters[m_next++] : u'E'; }
-  bool submitWord() override {
-    char16_t w[kWordBufferChars];
-    getSelectedWord(w, kWordBufferChars, true);
-    submitted.emplace_back(w);
-    if (accept) clearSelection();
-    return accept;
-  }
-
- private:
-  std::u16string m_letters;
-  size_t m_next = 0;
-};
-
-struct Board {
-  HostDouble host;
-  TestGameForm form;
-  explicit Board(std::u16string letters = u"") : form(&host, std::move(letters)) {
-    host.layouts[CAppGameForm::kLayoutTileGap] = kGap;
-    host.layouts[CAppGameForm::kLayoutBoardX] = kBoardX;
-    host.layouts[CAppGameForm::kLayoutBoardY] = kBoardY;
-    EXPECT_EQ(form.createBoard(), 0);
-    for (int i = 0; i < CAppGameForm::kTileCount; ++i) form.tile(i)->settle();
-  }
-  // The centre of tile i.
-  std::pair<int, int> at(int i) const {
-    const CAppTile* t = form.tile(i);
-    return {t->x() + t->width() / 2, t->y() + t->height() / 2};
-  }
-  int32_t pen(uint32_t phase, int i) {
-    const auto [x, y] = at(i);
-    ZVFPenEvent e;
-    e.phase = phase;
-    e.x = static_cast<int16_t>(x);
-    e.y = static_cast<int16_t>(y);
-    return form.onPenInForm(&e);
-  }
-  int32_t key(uint16_t k) {
-    ZVFKeyEvent e;
-    e.key = k;
-    return form.onKey(&e);
-  }
-  // The selection as board indices, first selected first.
-  std::vector<int> selected() const {
-    std::vector<int> out;
-    for (CAppTile* t : form.selection()) out.insert(out.begin(), form.indexOf(t));
-    return out;
-  }
-  std::u16string word(bool withU = true) const {
-    char16_t w[CAppGameForm::kWordBufferChars];
-    form.getSelectedWord(w, CAppGameForm::kWordBufferChars, withU);
-    return w;
-  }
-};
+using gametest::kGap;
+using gametest::TestGameForm;
 
 TEST(GameBoard, GeometryOfTheSevenColumns) {
   Board b;
