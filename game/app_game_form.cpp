@@ -252,8 +252,6 @@ void CAppGameForm::showCurrentWord() {}
 
 void CAppGameForm::showLevelMarquee() {}
 
-void CAppGameForm::tileCountdownEnded(CAppTile*) {}
-
 void CAppGameForm::setPaused(bool on) {
   m_paused = on ? 1 : 0;
   if (gadgetHandler()) {

@@ -56,6 +56,15 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
     kSoundFirstTone = 4010,
     kSoundWord = 4020,
     kSoundLevelComplete = 4023,
+    kSoundGameOver = 4007,
+    kSoundSpecial = 4008,
+    kSoundBurn = 4009,
+    kSoundCountdown = 4019,
+    kSoundScramble = 4024,
+    kSoundTier2a = 4025,
+    kSoundTier3 = 4026,
+    kSoundTier4 = 4027,
+    kSoundTier2b = 4028,
   };
 
   // Layout entries of the board.
@@ -81,7 +90,14 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
   // the application's default host, found through the owners.
   void setHost(CAppSpriteHost* host) { m_pHost = host; }
   // 0 turn mode, 1 timed mode (new tiles carry the timed flag).
-  void setMode(uint8_t mode) { m_mode = mode; }
+  void setMode(uint8_t mode) {
+    m_mode = mode;
+    if (mode == 1) m_fireTimer = kFirstFireTicks;
+  }
+  static constexpr int32_t kFirstFireTicks = 600;
+  static constexpr int32_t kFireTicks = 1000;
+  static constexpr int32_t kCountdownTicks = 1100;
+  static constexpr int32_t kEndDelayTicks = 70;
 
   // Geometry of the board, independent of the screen.
   static int columnOf(int index);
@@ -150,7 +166,31 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
   void endLevel();
   void nextLevel();
 
+  // Special and fire tiles, the burn, game over and the scramble.
+  static uint32_t levelFireChance(uint32_t level);
+  static uint32_t levelFireRefill(uint32_t level);
+  // Turns a random plain tile into the special tile the last word earned.
+  void giveSpecialTile();
+  // The two fire rolls of a new tile; each clears its per-refill flag when
+  // it succeeds.
+  bool rollFireByLevel(bool* allowed);
+  bool rollFireByCounter(bool* allowed);
+  // Fire marks the tile below; a fire tile at a column bottom shakes, and
+  // one that still shakes there ends the game.
+  void sinkFireTiles();
+  // One burn step of every marked tile; burnt tiles leave and the board
+  // refills.
+  void removeMarkedTiles();
+  void startGameOver();
+  // Refused (false) after game over, at ten fire tiles or with a shaking
+  // tile; otherwise lights fire tiles and draws every letter again.
+  bool scramble();
+  // One frame of the running game: tiles, the settle step, the leaving
+  // tiles, tones, the timed mode, the level's end and the burn-down.
+  void stepGame(int32_t dt);
+
   int32_t onKey(const ZVFKeyEvent* event) override;
+  int32_t onTick() override;
   int32_t onPenInForm(const ZVFPenEvent* event) override;
 
   // IAppTileScreen.
@@ -173,6 +213,13 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
   uint16_t progress() const { return m_progress; }
   int8_t fireCounter() const { return m_fireCounter; }
   bool specialDue() const { return m_specialDue != 0; }
+  bool burnFinished() const { return m_burnFinished != 0; }
+  uint8_t burnProgress() const { return m_burnProgress; }
+  uint8_t scrambles() const { return m_scrambles; }
+  uint8_t specialStreak() const { return m_specialStreak; }
+  bool countdownOn() const { return m_countdownOn != 0; }
+  uint8_t countdownNumber() const { return m_countdownNumber; }
+  int32_t fireTimer() const { return m_fireTimer; }
   bool boardChanged() const { return m_boardChanged != 0; }
   uint8_t wordLength() const { return m_wordLength; }
   const uint8_t* wordKindCounts() const { return m_wordKindCounts; }
@@ -199,11 +246,19 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
   virtual bool isDictionaryWord(const char16_t* word);
   // One bonus-word draw: false when the dictionary yields none.
   virtual bool drawBonusWord(uint32_t length, uint32_t minRating, char16_t* out, int size);
-  // The fire rolls of a new tile in a refill. FIXME: fire tiles are not built
-  // yet; no roll succeeds.
-  virtual bool fireRoll();
-  // Opens the end-of-level screen.
+  // Opens the end-of-level screen. FIXME: the screen is not built yet.
   virtual void openLevelEnd();
+  // A refused scramble's alert (title 2344, the text, button 1012).
+  virtual void showScrambleAlert(uint16_t textId);
+  uint32_t random(uint32_t n);
+  // Up to ten picks of a column; the first top tile that is not a fire tile,
+  // or null.
+  CAppTile* pickTopTile();
+  void settleStep();
+  void timedStep(int32_t dt);
+  void burnDownStep(int32_t dt);
+  int fireTileCount() const;
+  bool fireAtABottom() const;
   CZVFDict* dictionary();
   void addFireCounter(int delta);
 
@@ -267,4 +322,13 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
   uint8_t m_toneCount = 0;
   int32_t m_toneTimer = 0;
   uint8_t m_hintState[7] = {};
+  uint8_t m_specialStreak = 0;
+  uint8_t m_scrambles = 0;
+  int32_t m_fireTimer = 0;
+  uint8_t m_countdownOn = 0;
+  int32_t m_countdownTime = 0;
+  uint8_t m_countdownNumber = 0;
+  uint8_t m_burnProgress = 0;
+  uint8_t m_burnFinished = 0;
+  int32_t m_endDelay = 0;
 };

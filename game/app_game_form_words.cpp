@@ -89,8 +89,6 @@ bool CAppGameForm::drawBonusWord(uint32_t length, uint32_t minRating, char16_t* 
   return true;
 }
 
-bool CAppGameForm::fireRoll() { return false; }
-
 void CAppGameForm::openLevelEnd() {}
 
 void CAppGameForm::addFireCounter(int delta) {
@@ -219,6 +217,8 @@ void CAppGameForm::refillBoard(bool bonusGiven) {
   if (!bindHost()) return;
   bool bonusSounded = false;
   bool fireSounded = false;
+  bool levelFireAllowed = true;
+  bool counterFireAllowed = true;
   for (int c = 0; c < kColumnCount; ++c) {
     const int speed = 1200 - 64 * (c + 1);
     const int bottom = columnBottom(c);
@@ -244,7 +244,7 @@ void CAppGameForm::refillBoard(bool bonusGiven) {
         if (!bonusSounded) playSample(kSoundBonusTile);
         bonusSounded = true;
         if (m_hintState[2] == 0) m_hintState[2] = 1;
-      } else if (fireRoll()) {
+      } else if (rollFireByLevel(&levelFireAllowed) || rollFireByCounter(&counterFireAllowed)) {
         kind = CAppTile::kFire;
         if (!fireSounded) playSample(kSoundFireTile);
         fireSounded = true;

@@ -35,13 +35,23 @@ class TestGameForm : public CAppGameForm {
   std::vector<std::u16string> bonusDraws;
   size_t bonusNext = 0;
   int lookups = 0;
-  bool fire = false;
   bool anyWord = false;
   bool realSubmit = false;
 
   void setLevel(uint16_t level) { m_level = level; }
   void setBonusWordsChosen(uint16_t n) { m_bonusWordsChosen = n; }
   void setScore(uint32_t score) { m_score = score; }
+  void setFireCounter(int8_t v) { m_fireCounter = v; }
+  // As if a word of `length` characters followed one of `previous`.
+  void submittedLength(uint8_t length, uint8_t previous) {
+    m_wordLength = length;
+    m_prevWordLength = previous;
+    m_specialDue = 1;
+    std::fill(std::begin(m_wordKindCounts), std::end(m_wordKindCounts), 0);
+  }
+  void setSkipLevelFire(bool on) { m_skipLevelFire = on; }
+  std::vector<uint16_t> alerts;
+  void showScrambleAlert(uint16_t textId) override { alerts.push_back(textId); }
   const char16_t* recentBonusWord(int i) const { return m_recentBonusWords[i]; }
   int recentBonusNext() const { return m_recentBonusNext; }
   uint8_t hint(int i) const { return m_hintState[i]; }
@@ -67,7 +77,6 @@ class TestGameForm : public CAppGameForm {
     out[w.size()] = 0;
     return true;
   }
-  bool fireRoll() override { return fire; }
   bool submitWord() override {
     if (realSubmit) return CAppGameForm::submitWord();
     char16_t w[kWordBufferChars];
@@ -89,6 +98,10 @@ struct Board {
     host.layouts[CAppGameForm::kLayoutTileGap] = kGap;
     host.layouts[CAppGameForm::kLayoutBoardX] = kBoardX;
     host.layouts[CAppGameForm::kLayoutBoardY] = kBoardY;
+    rebuild();
+  }
+  // A new board, landed.
+  void rebuild() {
     EXPECT_EQ(form.createBoard(), 0);
     for (int i = 0; i < CAppGameForm::kTileCount; ++i) form.tile(i)->settle();
   }

@@ -251,7 +251,7 @@ TEST(GameWords, RefillClosesGapsDrawsBonusRollsInOrderAndClearsAFallingSelection
   EXPECT_EQ(b.host.randoms.size(), 1u);                   // no roll after the bonus tile
   EXPECT_EQ(soundCount(b, CAppGameForm::kSoundBonusTile), 1);
   EXPECT_EQ(b.form.hint(2), 1);
-  b.form.fire = true;
+  b.form.setFireCounter(9);  // the counter roll lights the first new tile
   b.form.dropTile(0);
   b.form.refillBoard(true);
   EXPECT_EQ(b.form.tile(6)->kind(), CAppTile::kFire);
