@@ -191,6 +191,15 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
 
   int32_t onKey(const ZVFKeyEvent* event) override;
   int32_t onTick() override;
+  // Menu commands: 1015 submits, 1016 scrambles; opening a menu pauses.
+  // FIXME: 1013 (end game) waits for its confirmation form.
+  int32_t onMenu(const ZVFMenuEvent* event) override;
+  enum : uint16_t {
+    kCommandEndGame = 1013,
+    kCommandPauseItem = 1014,
+    kCommandSubmit = 1015,
+    kCommandScramble = 1016,
+  };
   int32_t onPenInForm(const ZVFPenEvent* event) override;
 
   // IAppTileScreen.

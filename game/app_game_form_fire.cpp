@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "framework/zvf_application.h"
+#include "framework/zvf_menu_handler.h"
+#include "game/app_application.h"
 #include "game/app_game_form.h"
 #include "game/app_letter_generator.h"
 #include "game/app_sprite_host.h"
@@ -29,7 +31,10 @@ uint32_t CAppGameForm::levelFireRefill(uint32_t level) { return kFireRefill[leve
 
 uint32_t CAppGameForm::random(uint32_t n) { return bindHost() ? m_pHost->random(n) : 0; }
 
-void CAppGameForm::showScrambleAlert(uint16_t) {}
+void CAppGameForm::showScrambleAlert(uint16_t textId) {
+  bindHost();
+  if (m_pApp) static_cast<CAppApplication*>(m_pApp)->showAlert(kStringScrambleTitle, textId, kStringOk);
+}
 
 int CAppGameForm::fireTileCount() const {
   int n = 0;
@@ -227,8 +232,6 @@ bool CAppGameForm::scramble() {
   playSample(kSoundFireTile);
   playSample(kSoundScramble);
   if (m_hintState[4] == 0) m_hintState[4] = 1;
-  (void)kStringScrambleTitle;
-  (void)kStringOk;
   return true;
 }
 
@@ -300,6 +303,32 @@ void CAppGameForm::stepGame(int32_t dt) {
   // FIXME: the gauge is not animated yet; it counts as arrived.
   if (m_leavingTiles.size() == 0 && m_progress >= 100) m_levelComplete = 1;
   if (m_levelComplete && !isBoardBusy()) endLevel();
+}
+
+int32_t CAppGameForm::onMenu(const ZVFMenuEvent* event) {
+  if (event->kind == 1) {
+    switch (event->command) {
+      case kCommandSubmit:
+        if (!m_selection.empty()) submitWord();
+        if (m_selection.empty()) {
+          showLevelMarquee();
+        } else {
+          showCurrentWord();
+        }
+        return kZVFHandled;
+      case kCommandScramble:
+        setPaused(false);
+        scramble();
+        return kZVFHandled;
+      default:
+        return kZVFNotHandled;
+    }
+  }
+  if (event->kind == 0) {
+    setMenuItemState(kCommandPauseItem, 512);
+    setPaused(true);
+  }
+  return kZVFNotHandled;
 }
 
 int32_t CAppGameForm::onTick() {

@@ -3,6 +3,7 @@
 #include <deque>
 #include <vector>
 
+#include "framework/zvf_menu_handler.h"
 #include "tests/game/game_form_double.h"
 
 namespace {
@@ -216,6 +217,34 @@ TEST(GameFire, SpecialTileByWordLengthAndStreak) {
   b.form.submittedLength(11, 3);
   b.form.giveSpecialTile();
   EXPECT_FALSE(b.form.specialDue());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameFire, MenuCommandsSubmitAndScramble) {
+  gametest::Board b(u"CAT");
+  b.form.realSubmit = true;
+  b.form.words = {u"CAT"};
+  b.pen(kZVFPenDown, 0);
+  b.pen(kZVFPenMove, 1);
+  b.pen(kZVFPenMove, 2);
+  ZVFMenuEvent submit;
+  submit.kind = 1;
+  submit.command = CAppGameForm::kCommandSubmit;
+  EXPECT_EQ(b.form.onMenu(&submit), kZVFHandled);
+  EXPECT_EQ(b.form.score(), 240u);
+  EXPECT_EQ(b.form.selectionCount(), 0u);
+  b.form.setPaused(true);
+  ZVFMenuEvent scramble = submit;
+  scramble.command = CAppGameForm::kCommandScramble;
+  EXPECT_EQ(b.form.onMenu(&scramble), kZVFHandled);
+  EXPECT_FALSE(b.form.paused());
+  EXPECT_EQ(b.form.scrambles(), 1);
+  ZVFMenuEvent other = submit;
+  other.command = 1013;
+  EXPECT_EQ(b.form.onMenu(&other), kZVFNotHandled);
 }
 
 }  // namespace
