@@ -255,7 +255,7 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
   virtual bool isDictionaryWord(const char16_t* word);
   // One bonus-word draw: false when the dictionary yields none.
   virtual bool drawBonusWord(uint32_t length, uint32_t minRating, char16_t* out, int size);
-  // Opens the end-of-level screen. FIXME: the screen is not built yet.
+  // Opens the end-of-level screen (which calls nextLevel to go on).
   virtual void openLevelEnd();
   // A refused scramble's alert (title 2344, the text, button 1012).
   virtual void showScrambleAlert(uint16_t textId);

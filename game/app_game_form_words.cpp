@@ -89,7 +89,10 @@ bool CAppGameForm::drawBonusWord(uint32_t length, uint32_t minRating, char16_t* 
   return true;
 }
 
-void CAppGameForm::openLevelEnd() {}
+void CAppGameForm::openLevelEnd() {
+  // FIXME: until the end-of-level screen exists the game goes on at once.
+  if (!m_gameOver) nextLevel();
+}
 
 void CAppGameForm::addFireCounter(int delta) {
   // The counter is a signed byte: a run of long words stops at its top

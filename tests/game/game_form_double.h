@@ -36,6 +36,7 @@ class TestGameForm : public CAppGameForm {
   size_t bonusNext = 0;
   int lookups = 0;
   bool anyWord = false;
+  bool realLetters = false;
   bool realSubmit = false;
 
   void setLevel(uint16_t level) { m_level = level; }
@@ -64,7 +65,10 @@ class TestGameForm : public CAppGameForm {
   void showLevelMarquee() override { ++levelShown; }
 
  protected:
-  char16_t nextLetter() override { return m_next < m_letters.size() ? m_letters[m_next++] : u'E'; }
+  char16_t nextLetter() override {
+    if (realLetters) return CAppGameForm::nextLetter();
+    return m_next < m_letters.size() ? m_letters[m_next++] : u'E';
+  }
   bool isDictionaryWord(const char16_t* w) override {
     ++lookups;
     return anyWord || std::find(words.begin(), words.end(), std::u16string(w)) != words.end();
