@@ -29,6 +29,18 @@ bool CAppTileSet::remove(CAppTile* tile) {
   return false;
 }
 
+std::unique_ptr<CAppTile> CAppTileSet::take(CAppTile* tile) {
+  for (auto* list : {&m_tiles, &m_added}) {
+    for (auto& slot : *list) {
+      if (!tile || slot.get() != tile) continue;
+      std::unique_ptr<CAppTile> out = std::move(slot);
+      if (!m_updating) compact();
+      return out;
+    }
+  }
+  return nullptr;
+}
+
 void CAppTileSet::updateAll() {
   if (m_updating) return;  // a step never starts another loop
   m_updating = true;

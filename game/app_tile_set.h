@@ -26,6 +26,9 @@ class CAppTileSet {
   // Deletes the tile (after the loop when called from inside it); false when
   // the set does not hold it.
   bool remove(CAppTile* tile);
+  // Hands the tile over to the caller without deleting it (also from inside
+  // the loop, whose slot it leaves empty); null when the set does not hold it.
+  std::unique_ptr<CAppTile> take(CAppTile* tile);
   // Steps every tile once, in order; then deletes the tiles that were
   // removed and the tiles that are done (state 10), and takes in those added
   // meanwhile.

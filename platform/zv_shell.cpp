@@ -147,7 +147,7 @@ int32_t ZVStartApplication(int level) {
       // A settings file that cannot even be created does not stop the start-up.
       ZVOpenSettingsFile();
       if ((status = ZVReadCTLPrefs()) < 0) return status;
-      std::srand(ticksNow());
+      ZVSeedRandom(ZVStartSeed(ticksNow()));
       return 0;
     case 2:
       return ZVAddResourceSources();

@@ -63,6 +63,18 @@ void ZVSleep(uint32_t ticks) { Sleep(std::min<uint32_t>(ticks, 0xFFFFFFFFu / 10)
 // level 1 (std::srand is ZVSeedRandom).
 void ZVSeedRandom(uint32_t seed) { std::srand(seed); }
 
+uint32_t ZVStartSeed(uint32_t fallback) {
+  const char* text = std::getenv("QUILLMOTH_SEED");
+  if (!text || !*text) return fallback;
+  uint64_t v = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return fallback;
+    v = v * 10 + static_cast<uint64_t>(*p - '0');
+    if (v > 0xFFFFFFFFull) return fallback;
+  }
+  return static_cast<uint32_t>(v);
+}
+
 uint32_t ZVRandom(uint32_t n) {
   if (n == 0) return 0;
   return static_cast<uint32_t>(std::rand()) % n;

@@ -18,6 +18,9 @@ void ZVSleep(uint32_t ticks);
 
 // Seeds the C library's generator; start level 1 seeds it once with the ticks.
 void ZVSeedRandom(uint32_t seed);
+// The start-up seed: QUILLMOTH_SEED when it holds a decimal number below
+// 2^32 (so a scripted headless game repeats), else the fallback.
+uint32_t ZVStartSeed(uint32_t fallback);
 // 0 when n is 0 (the generator does not advance), otherwise the next value of
 // the C library's generator (0 to RAND_MAX, at least 32767) modulo n.
 // Main thread only.

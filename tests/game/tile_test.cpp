@@ -534,4 +534,24 @@ TEST(Tile, RestoredCountersAtTheirLimits) {
   }
 }
 
+// A tile handed over leaves the set undeleted, also from inside its loop
+// (a submitted word's tiles move to the leaving tiles).
+TEST(Tile, ASetHandsATileOverWithoutDeletingIt) {
+  HostDouble host;
+  CAppTileSet set;
+  auto a = restingTile(&host, CAppTile::kPlain);
+  CAppTile* raw = a.get();
+  set.add(std::move(a));
+  set.add(restingTile(&host, CAppTile::kPlain));
+  EXPECT_EQ(set.take(nullptr), nullptr);
+  std::unique_ptr<CAppTile> out = set.take(raw);
+  EXPECT_EQ(out.get(), raw);
+  EXPECT_FALSE(set.contains(raw));
+  EXPECT_EQ(set.size(), 1u);
+  EXPECT_EQ(set.take(raw), nullptr);
+  set.add(std::move(out));
+  set.updateAll();
+  EXPECT_TRUE(set.contains(raw));
+}
+
 }  // namespace

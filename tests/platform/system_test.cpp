@@ -43,6 +43,23 @@ TEST(SystemRandom, ZeroAndOneAndTheSequence) {
   for (int i = 0; i < 1000; ++i) EXPECT_LT(ZVRandom(7), 7u);
 }
 
+TEST(SystemRandom, StartSeedFromTheEnvironment) {
+  struct Case {
+    const char* value;
+    uint32_t seed;
+  } cases[] = {{nullptr, 77}, {"", 77}, {"1234", 1234}, {"0", 0}, {"4294967295", 4294967295u},
+               {"4294967296", 77}, {"12x", 77}, {"-1", 77}, {" 5", 77}};
+  for (const Case& c : cases) {
+    if (c.value) {
+      ::setenv("QUILLMOTH_SEED", c.value, 1);
+    } else {
+      ::unsetenv("QUILLMOTH_SEED");
+    }
+    EXPECT_EQ(ZVStartSeed(77), c.seed) << (c.value ? c.value : "(unset)");
+  }
+  ::unsetenv("QUILLMOTH_SEED");
+}
+
 TEST(SystemDevice, FamilyTable) {
   struct Case {
     uint32_t major, minor;
