@@ -137,9 +137,18 @@ int32_t CZVFApplication::restart() {
 
 int32_t CZVFApplication::onFrame() { return 0; }
 
+namespace {
+CZVFApplication::GadgetRegistrar g_gadgetRegistrar = nullptr;
+}  // namespace
+
+void CZVFApplication::setGadgetRegistrar(GadgetRegistrar registrar) {
+  g_gadgetRegistrar = registrar;
+}
+
 int32_t CZVFApplication::registerFactories() {
-  // FIXME: the fourteen gadget factories ("gdtButton" ... "gdtDvdr") are
-  // registered here as the gadget classes arrive.
+  // The gadget classes live above the framework: the widget library
+  // installs the function that registers them.
+  if (g_gadgetRegistrar) g_gadgetRegistrar(this);
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "framework/zvf_application.h"
 #include "framework/zvf_graphics.h"
 #include "framework/zvf_resource_manager.h"
+#include "widgets/zvf_gadget_factories.h"
 
 namespace {
 
@@ -30,7 +31,10 @@ CZVFGadgetHost* CZVFGadgetHandler::createRoot(CZVFObject* owner) {
   return new (std::nothrow) CZVFGadgetHandler(owner);
 }
 
-void CZVFGadgetHandler::install() { CZVFGadgetHost::setFactory(createRoot); }
+void CZVFGadgetHandler::install() {
+  CZVFGadgetHost::setFactory(createRoot);
+  CZVFApplication::setGadgetRegistrar(ZVFRegisterGadgetFactories);
+}
 
 void CZVFGadgetHandler::setOrigin(int16_t x, int16_t y) {
   m_hAnchor.position = x;

@@ -263,6 +263,9 @@ void GadgetTest::SetUp() {
   }
   content.add(kBst, kBlobSet, qmtools::writeBst(blobs, {}));
   content.string(kTitleString, u"AB").string(kOtherString, u"BA").string(kEmptyString, u"");
+  // The registry holds the test gadgets alone, whatever an earlier test
+  // installed; a test adds real classes itself.
+  CZVFApplication::setGadgetRegistrar(nullptr);
   start();
   ASSERT_EQ(graphics().loadBlobSet(kBlobSet), 0);
   fonts = std::make_unique<CZVFFontManager>(app.get());

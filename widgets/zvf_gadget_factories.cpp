@@ -1,0 +1,14 @@
+#include "widgets/zvf_gadget_factories.h"
+
+#include "framework/zvf_application.h"
+#include "widgets/zvf_gadget_button.h"
+#include "widgets/zvf_gadget_label.h"
+#include "widgets/zvf_gadget_timer.h"
+
+void ZVFRegisterGadgetFactories(CZVFApplication* app) {
+  if (!app) return;
+  // One line per class.
+  app->registerFactory("gdtButton", CZVFGadgetButton::create);
+  app->registerFactory("gdtLbl", CZVFGadgetLabel::create);
+  app->registerFactory("gdtTmr", CZVFGadgetTimer::create);
+}
