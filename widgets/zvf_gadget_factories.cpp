@@ -2,7 +2,10 @@
 
 #include "framework/zvf_application.h"
 #include "widgets/zvf_gadget_button.h"
+#include "widgets/zvf_gadget_checkbox.h"
 #include "widgets/zvf_gadget_label.h"
+#include "widgets/zvf_gadget_sliderbar.h"
+#include "widgets/zvf_gadget_spinner.h"
 #include "widgets/zvf_gadget_timer.h"
 
 void ZVFRegisterGadgetFactories(CZVFApplication* app) {
@@ -11,4 +14,7 @@ void ZVFRegisterGadgetFactories(CZVFApplication* app) {
   app->registerFactory("gdtButton", CZVFGadgetButton::create);
   app->registerFactory("gdtLbl", CZVFGadgetLabel::create);
   app->registerFactory("gdtTmr", CZVFGadgetTimer::create);
+  app->registerFactory("gdtChkBox", CZVFGadgetCheckbox::create);
+  app->registerFactory("gdtSpinner", CZVFGadgetSpinner::create);
+  app->registerFactory("gdtSdrbr", CZVFGadgetSliderbar::create);
 }
