@@ -3,6 +3,8 @@
 #include "framework/zvf_application.h"
 #include "widgets/zvf_gadget_button.h"
 #include "widgets/zvf_gadget_checkbox.h"
+#include "widgets/zvf_gadget_graphic.h"
+#include "widgets/zvf_gadget_keyboard.h"
 #include "widgets/zvf_gadget_label.h"
 #include "widgets/zvf_gadget_sliderbar.h"
 #include "widgets/zvf_gadget_spinner.h"
@@ -17,4 +19,6 @@ void ZVFRegisterGadgetFactories(CZVFApplication* app) {
   app->registerFactory("gdtChkBox", CZVFGadgetCheckbox::create);
   app->registerFactory("gdtSpinner", CZVFGadgetSpinner::create);
   app->registerFactory("gdtSdrbr", CZVFGadgetSliderbar::create);
+  app->registerFactory("gdtGrphc", CZVFGadgetGraphic::create);
+  app->registerFactory("gdtKybd", CZVFGadgetKeyboard::create);
 }
