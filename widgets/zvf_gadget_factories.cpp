@@ -8,6 +8,7 @@
 #include "widgets/zvf_gadget_label.h"
 #include "widgets/zvf_gadget_sliderbar.h"
 #include "widgets/zvf_gadget_spinner.h"
+#include "widgets/zvf_gadget_text_entry.h"
 #include "widgets/zvf_gadget_timer.h"
 
 void ZVFRegisterGadgetFactories(CZVFApplication* app) {
@@ -21,4 +22,5 @@ void ZVFRegisterGadgetFactories(CZVFApplication* app) {
   app->registerFactory("gdtSdrbr", CZVFGadgetSliderbar::create);
   app->registerFactory("gdtGrphc", CZVFGadgetGraphic::create);
   app->registerFactory("gdtKybd", CZVFGadgetKeyboard::create);
+  app->registerFactory("gdtTxtEnt", CZVFGadgetTextEntry::create);
 }
