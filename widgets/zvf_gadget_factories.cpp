@@ -6,6 +6,7 @@
 #include "widgets/zvf_gadget_graphic.h"
 #include "widgets/zvf_gadget_keyboard.h"
 #include "widgets/zvf_gadget_label.h"
+#include "widgets/zvf_gadget_list.h"
 #include "widgets/zvf_gadget_sliderbar.h"
 #include "widgets/zvf_gadget_spinner.h"
 #include "widgets/zvf_gadget_text_entry.h"
@@ -23,4 +24,5 @@ void ZVFRegisterGadgetFactories(CZVFApplication* app) {
   app->registerFactory("gdtGrphc", CZVFGadgetGraphic::create);
   app->registerFactory("gdtKybd", CZVFGadgetKeyboard::create);
   app->registerFactory("gdtTxtEnt", CZVFGadgetTextEntry::create);
+  app->registerFactory("gdtLst", CZVFGadgetList::create);
 }
