@@ -91,8 +91,14 @@ int32_t TzWin32AudioDevice::enable(bool flag) {
     headers_[i].dwBufferLength = static_cast<DWORD>(samples * sizeof(int16_t));
   }
   enabled_.store(true);
+  // The buffers are filled and queued under the device's lock, and starting
+  // the output takes the audio system's lock, which the audio thread holds
+  // when it calls back into the device: the output starts only after the
+  // device's lock has been left.
+  waveOutPause(handle_);
   refillBuffer(handle_, &headers_[0], &context_);
   refillBuffer(handle_, &headers_[1], &context_);
+  waveOutRestart(handle_);
   return 0;
 }
 

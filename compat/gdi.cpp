@@ -6,29 +6,9 @@
 #include <new>
 #include <unordered_set>
 
+#include "compat/gdi_font.h"
+#include "compat/gdi_objects.h"
 #include "compat/gdi_window.h"
-
-// The objects behind the opaque handles.
-struct CompatGdiObject {
-  enum class Kind { Bitmap, Pen, Brush };
-  Kind kind = Kind::Bitmap;
-  bool stock = false;
-  // Bitmap: owned RGB565 pixels, stride = width.
-  uint16_t* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  // Pen or brush.
-  COLORREF colour = 0;
-  bool none = false;  // the null pen or brush: draws nothing
-};
-
-struct CompatDeviceContext {
-  HWND window = nullptr;  // set for a window's context
-  CompatGdiObject* bitmap = nullptr;
-  CompatGdiObject* pen = nullptr;
-  CompatGdiObject* brush = nullptr;
-  POINT position{0, 0};
-};
 
 namespace {
 
@@ -56,11 +36,19 @@ CompatDeviceContext* newContext(HWND window) {
   dc->window = window;
   dc->pen = &gBlackPen;
   dc->brush = &gWhiteBrush;
+  dc->font = compat::stockFont();
   contexts().insert(dc);
   return dc;
 }
 
 bool validContext(HDC dc) { return dc && contexts().count(dc) != 0; }
+
+}  // namespace
+
+bool compat::gdiValidContext(HDC dc) { return validContext(dc); }
+void compat::gdiCountObject(int change) { gObjectCount += change; }
+
+namespace {
 
 CompatGdiObject* makeBitmap(int width, int height) {
   if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
@@ -227,6 +215,10 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
       previous = dc->brush;
       dc->brush = object;
       return previous;
+    case CompatGdiObject::Kind::Font:
+      previous = dc->font;
+      dc->font = object;
+      return previous;
   }
   return nullptr;
 }
@@ -238,7 +230,9 @@ BOOL DeleteObject(HGDIOBJ object) {
     if (dc->bitmap == object) dc->bitmap = nullptr;
     if (dc->pen == object) dc->pen = &gBlackPen;
     if (dc->brush == object) dc->brush = &gWhiteBrush;
+    if (dc->font == object) dc->font = compat::stockFont();
   }
+  compat::freeFontFace(object);
   delete[] object->pixels;
   delete object;
   --gObjectCount;
@@ -259,6 +253,8 @@ HGDIOBJ GetStockObject(int which) {
       return &gBlackPen;
     case NULL_PEN:
       return &gNullPen;
+    case SYSTEM_FONT:
+      return compat::stockFont();
     default:
       return nullptr;
   }

@@ -38,7 +38,8 @@ int MessageBoxW(HWND hwnd, LPCWSTR text, LPCWSTR caption, UINT type) {
   const std::string title = utf8(caption);
   const std::string message = utf8(text);
   const std::vector<Button> buttons = buttonsFor(type);
-  const bool haveDisplay = compat::sdl::initVideo() && !compat::sdl::isHeadless();
+  const bool haveDisplay =
+      compat::sdl::initVideo() && !compat::sdl::isHeadless() && !compat::sdl::displayLost();
   if (!haveDisplay) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
     return buttons.front().id;

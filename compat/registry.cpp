@@ -52,10 +52,22 @@ struct Registry {
     Value v;
     v.type = static_cast<DWORD>(std::strtoul(line.substr(eq + 1, colon - eq - 1).c_str(), nullptr, 10));
     const std::string hex = line.substr(colon + 1);
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-      v.data.push_back(static_cast<BYTE>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    if (hex.size() % 2 != 0) return;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+      const int high = hexDigit(hex[i]);
+      const int low = hexDigit(hex[i + 1]);
+      // A line someone edited by hand is skipped; the rest of the file stays.
+      if (high < 0 || low < 0) return;
+      v.data.push_back(static_cast<BYTE>(high << 4 | low));
     }
     values[line.substr(0, eq)] = std::move(v);
+  }
+
+  static int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
   }
 
   void save() {

@@ -1,11 +1,13 @@
 #include "compat/single_instance.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -97,7 +99,10 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR title) {
   auto& in = compat::instance();
   if (in.lockFd >= 0) return nullptr;  // this process holds the lock already
   const std::string base = compat::basePath(className, title);
-  compat::makeFolders(compat::runtimeFolder());
+  const std::string folder = compat::runtimeFolder();
+  compat::makeFolders(folder);
+  // The user's own folder stays the user's own, whatever the umask made it.
+  if (!std::getenv("XDG_RUNTIME_DIR") || !*std::getenv("XDG_RUNTIME_DIR")) ::chmod(folder.c_str(), 0700);
   const int fd = ::open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;  // no lock possible: run as the only instance
   in.socketPath = base + ".sock";

@@ -34,7 +34,12 @@ std::string dataFolder() {
 
 std::string runtimeFolder() {
   std::string base = env("XDG_RUNTIME_DIR");
-  return base.empty() ? tempFolder() : base;
+  if (!base.empty()) return base;
+  // Never a shared folder: another user's lock there would stop this user's
+  // game from starting.
+  std::string cache = env("XDG_CACHE_HOME");
+  if (cache.empty()) cache = home() + "/.cache";
+  return cache + "/Quillmoth";
 }
 
 std::string tempFolder() {

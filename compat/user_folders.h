@@ -9,7 +9,8 @@ namespace compat {
 std::string configFolder();
 // $XDG_DATA_HOME/Quillmoth (default ~/.local/share/Quillmoth): saves.
 std::string dataFolder();
-// $XDG_RUNTIME_DIR, else the temporary folder: the single-instance lock.
+// $XDG_RUNTIME_DIR, else the user's own $XDG_CACHE_HOME/Quillmoth (default
+// ~/.cache/Quillmoth, kept at mode 0700): the single-instance lock.
 std::string runtimeFolder();
 // $TMPDIR or /tmp.
 std::string tempFolder();

@@ -31,6 +31,9 @@ struct CompatWaveOut {
   WAVEHDR* tail = nullptr;
   size_t headOffset = 0;  // bytes of the head buffer already played
   bool started = false;
+  // waveOutPause: queued buffers wait (the output plays silence, or does
+  // not start) until waveOutRestart.
+  bool paused = false;
   std::atomic<std::thread::id> pullThread{};
 };
 
@@ -114,7 +117,7 @@ void pullFromQueue(void* context, uint8_t* out, size_t bytes) {
     WAVEHDR* done = nullptr;
     {
       std::lock_guard<std::mutex> queueLock(d->queueLock);
-      WAVEHDR* h = d->head;
+      WAVEHDR* h = d->paused ? nullptr : d->head;
       if (!h) {
         std::memset(out, bits == 8 ? 0x80 : 0, bytes);
         break;
@@ -169,19 +172,25 @@ MMRESULT waveOutOpen(LPHWAVEOUT device, UINT deviceId, const WAVEFORMATEX* forma
   d->format = *format;
   if (kind == CALLBACK_FUNCTION) d->callback = reinterpret_cast<WAVEOUTPROC>(callback);
   d->instance = instance;
+  unsigned index = deviceId == WAVE_MAPPER ? 0 : deviceId;
   {
     std::lock_guard<std::mutex> lock(gStateLock);
     d->backend = backendLocked();
     unsigned count = d->backend.deviceCount();
-    unsigned index = deviceId == WAVE_MAPPER ? 0 : deviceId;
     if (index >= count) {
       if (count == 0 && gLastError.empty()) gLastError = "no output device";
       delete d;
       return count == 0 ? MMSYSERR_NODRIVER : MMSYSERR_BADDEVICEID;
     }
-    StreamFormat sf{static_cast<int>(format->nSamplesPerSec), format->nChannels, format->wBitsPerSample};
-    std::string error;
-    d->backendDevice = d->backend.open(index, sf, pullFromQueue, d, &error);
+  }
+  // The backend opens without the state lock: its own lock is the one a
+  // running pull holds while the callback takes the caller's locks, so
+  // holding both here would order them against the callback's.
+  StreamFormat sf{static_cast<int>(format->nSamplesPerSec), format->nChannels, format->wBitsPerSample};
+  std::string error;
+  d->backendDevice = d->backend.open(index, sf, pullFromQueue, d, &error);
+  {
+    std::lock_guard<std::mutex> lock(gStateLock);
     if (!d->backendDevice) {
       gLastError = error.empty() ? "the output device did not open" : error;
       delete d;
@@ -231,10 +240,30 @@ MMRESULT waveOutWrite(HWAVEOUT device, LPWAVEHDR header, UINT headerSize) {
       device->head = header;
     }
     device->tail = header;
-    start = !device->started;
-    device->started = true;
+    start = !device->started && !device->paused;
+    if (start) device->started = true;
   }
   // Output begins with the first buffer, so a captured stream starts with it.
+  if (start) device->backend.start(device->backendDevice);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveOutPause(HWAVEOUT device) {
+  if (!isLive(device)) return MMSYSERR_INVALHANDLE;
+  std::lock_guard<std::mutex> lock(device->queueLock);
+  device->paused = true;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveOutRestart(HWAVEOUT device) {
+  if (!isLive(device)) return MMSYSERR_INVALHANDLE;
+  bool start = false;
+  {
+    std::lock_guard<std::mutex> lock(device->queueLock);
+    device->paused = false;
+    start = !device->started && device->head;
+    if (start) device->started = true;
+  }
   if (start) device->backend.start(device->backendDevice);
   return MMSYSERR_NOERROR;
 }

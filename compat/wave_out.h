@@ -98,6 +98,13 @@ MMRESULT waveOutPrepareHeader(HWAVEOUT device, LPWAVEHDR header, UINT headerSize
 MMRESULT waveOutUnprepareHeader(HWAVEOUT device, LPWAVEHDR header, UINT headerSize);
 // Queues a prepared buffer; WAVERR_UNPREPARED when it is not prepared.
 MMRESULT waveOutWrite(HWAVEOUT device, LPWAVEHDR header, UINT headerSize);
+// Holds the output: written buffers wait (output that has not begun does not
+// begin; running output plays silence) until waveOutRestart, which begins
+// output when buffers are queued. Starting the output may take the audio
+// system's own lock, so a caller that holds a lock its callback takes queues
+// its first buffers paused and restarts after leaving that lock.
+MMRESULT waveOutPause(HWAVEOUT device);
+MMRESULT waveOutRestart(HWAVEOUT device);
 // Takes back every queued buffer, marked done, with a WOM_DONE for each.
 MMRESULT waveOutReset(HWAVEOUT device);
 // WAVERR_STILLPLAYING while buffers are queued.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -61,7 +62,8 @@ struct WindowSystem {
   std::vector<std::u16string> classNames;
   std::vector<std::unique_ptr<CompatWindow>> windows;
   CompatWindow desktop;
-  HWND foreground = nullptr;
+  // Written on the UI thread, read by the power notifier's thread too.
+  std::atomic<HWND> foreground{nullptr};
   HWND focus = nullptr;
   std::thread::id uiThread = std::this_thread::get_id();
 
@@ -324,12 +326,16 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-HWND GetForegroundWindow() { return system().foreground; }
+namespace compat {
+void setDisplayLostHandler(void (*handler)()) { sdl::setDisplayLostHandler(handler); }
+}  // namespace compat
+
+HWND GetForegroundWindow() { return system().foreground.load(); }
 
 BOOL SetForegroundWindow(HWND hwnd) {
   auto& s = system();
   if (hwnd == &s.desktop) {
-    if (s.foreground) compat::windowActivated(s.foreground, false);
+    if (HWND front = s.foreground.load()) compat::windowActivated(front, false);
     return TRUE;
   }
   if (compat::isRemoteWindow(hwnd)) return compat::sendRaiseRequest() ? TRUE : FALSE;

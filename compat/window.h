@@ -27,6 +27,7 @@ LONG GetWindowExStyle(HWND hwnd);
 LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Safe from any thread (the power notifier asks from its own).
 HWND GetForegroundWindow();
 BOOL SetForegroundWindow(HWND hwnd);
 HWND GetDesktopWindow();
@@ -62,6 +63,13 @@ bool saveScreenshot(HWND hwnd, const char* path);
 // The one main window's handle for the queue's own use (the first created
 // window), or null.
 HWND mainWindow();
+
+// When the display connection breaks (the display server went away, or the
+// window was destroyed from outside), handler runs once on the thread that
+// noticed it, with the display gone: it shuts the program down without
+// drawing (settings and saves written, threads stopped), and the process
+// then ends with status 1 without running static destructors.
+void setDisplayLostHandler(void (*handler)());
 
 // Called by the queue when the backend reports these changes.
 void windowResized(HWND hwnd, int width, int height);

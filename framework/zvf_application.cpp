@@ -17,6 +17,7 @@
 #include "platform/zv_pending_services.h"
 #include "platform/zv_screen.h"
 #include "platform/zv_shell.h"
+#include "widgets/zvf_gadget_factories.h"
 
 const int16_t* ZVFCurrentLayout = nullptr;
 
@@ -137,18 +138,8 @@ int32_t CZVFApplication::restart() {
 
 int32_t CZVFApplication::onFrame() { return 0; }
 
-namespace {
-CZVFApplication::GadgetRegistrar g_gadgetRegistrar = nullptr;
-}  // namespace
-
-void CZVFApplication::setGadgetRegistrar(GadgetRegistrar registrar) {
-  g_gadgetRegistrar = registrar;
-}
-
 int32_t CZVFApplication::registerFactories() {
-  // The gadget classes live above the framework: the widget library
-  // installs the function that registers them.
-  if (g_gadgetRegistrar) g_gadgetRegistrar(this);
+  ZVFRegisterGadgetFactories(this);
   return 0;
 }
 

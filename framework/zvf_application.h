@@ -62,10 +62,6 @@ class CZVFApplication : public CZVFObject {
   bool isScreenSuspended() const;
 
   void registerFactory(const char* name, CZVFObject* (*create)());
-  // The function registerFactories calls to register the gadget classes
-  // (the widget library installs it); null registers none.
-  using GadgetRegistrar = void (*)(CZVFApplication* app);
-  static void setGadgetRegistrar(GadgetRegistrar registrar);
   const ZVFList<ZVFFactoryEntry>& factories() const { return m_factories; }
 
   bool restartRequested() const { return m_restartRequested != 0; }

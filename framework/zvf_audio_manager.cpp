@@ -4,15 +4,25 @@
 
 #include <algorithm>
 
+#include "audio/tz_impulse_tracker_song.h"
 #include "audio/tz_multichannel_audio_device.h"
 #include "audio/tz_sample.h"
+#include "audio/tz_scream_tracker_song.h"
+#include "audio/tz_song_player.h"
+#include "compat/wide_text.h"
 #include "platform/zv_sound.h"
 #include "platform/zv_sound_host.h"
 #include "platform/zv_sound_sample.h"
+#include "platform/zv_system.h"
 
 namespace {
 
 ZVSoundPrefs& prefs() { return ZVGetSoundHost().prefs(); }
+
+// The mixer voice of the first music channel: the effects keep 0 to 3.
+constexpr int16_t kFirstMusicVoice = 4;
+// The sound level on which music is refused.
+constexpr uint16_t kOldestSoundLevel = 768;
 
 int32_t scaledByFactor(uint16_t volume) { return (static_cast<int32_t>(ZVGetVolumeFactor()) * volume) >> 8; }
 
@@ -23,7 +33,7 @@ CZVFAudioManager::CZVFAudioManager(CZVFObject* owner) : CZVFObject(owner) {
   setName("audioMgr");
 }
 
-CZVFAudioManager::~CZVFAudioManager() = default;
+CZVFAudioManager::~CZVFAudioManager() { releaseSong(); }
 
 TzMultichannelAudioDevice* CZVFAudioManager::multichannel() const {
   return dynamic_cast<TzMultichannelAudioDevice*>(device_);
@@ -44,6 +54,7 @@ int32_t CZVFAudioManager::initialise() {
 }
 
 int32_t CZVFAudioManager::terminate() {
+  releaseSong();
   if (device_) {
     device_->enable(false);
     device_ = nullptr;
@@ -107,10 +118,17 @@ void CZVFAudioManager::setSoundEffectsMuted(bool muted) {
 
 bool CZVFAudioManager::isSoundEffectsMuted() const { return prefs().trackerMuted1 != 0; }
 
+uint32_t CZVFAudioManager::playerVolume() const {
+  return prefs().trackerMuted0 ? 0 : static_cast<uint32_t>(scaledByFactor(prefs().trackerVolume0));
+}
+
 void CZVFAudioManager::setMusicVolume(uint16_t volume) {
-  // FIXME: hand (muted ? 0 : factor-scaled volume) to the song player once
-  // there is one.
   prefs().trackerVolume0 = volume;
+  if (!player_) return;
+  TzMultichannelAudioDevice* mc = multichannel();
+  if (mc) mc->lock();
+  player_->setVolume(playerVolume());
+  if (mc) mc->unlock();
 }
 
 uint16_t CZVFAudioManager::getMusicVolume() const { return prefs().trackerVolume0; }
@@ -122,13 +140,70 @@ void CZVFAudioManager::setMusicMuted(bool muted) {
 
 bool CZVFAudioManager::isMusicMuted() const { return prefs().trackerMuted0 != 0; }
 
-int32_t CZVFAudioManager::loadScreamTrackerSong(const char*) { return -18; }
+void CZVFAudioManager::releaseSong() {
+  if (!player_ && !song_) return;
+  TzMultichannelAudioDevice* mc = multichannel();
+  // The audio thread runs the tick callback inside the device lock, so once
+  // the lock is held it has left the callback; taking the player off the
+  // mixer under it means no later render calls into the deleted player or
+  // mixes the deleted song's samples. No pause is needed.
+  if (mc) mc->lock();
+  if (player_) {
+    player_->setSong(nullptr);
+    player_->detach();
+  }
+  if (mc) mc->unlock();
+  player_.reset();
+  song_.reset();
+}
 
-int32_t CZVFAudioManager::loadImpulseTrackerSong(const char*) { return -18; }
+int32_t CZVFAudioManager::loadSong(std::unique_ptr<TzSong> song, const char* fileName) {
+  releaseSong();
+  if (ZVGetSoundCapability() == kOldestSoundLevel) return -18;
+  if (!fileName) return -1;
+  char16_t folder[260];
+  if (ZVGetProgramFolder(folder, 260) != 0) folder[0] = 0;
+  // The folder ends with its separator.
+  const std::u16string path = std::u16string(folder) + compat::utf8ToWide(fileName);
+  const int32_t result = song->load(path.c_str());
+  if (result != 0) return result;
+  song_ = std::move(song);
+  player_ = song_->createPlayer();
+  TzMultichannelAudioDevice* mc = multichannel();
+  if (mc) mc->lock();
+  player_->setVolume(playerVolume());
+  if (mc) mc->unlock();
+  return 0;
+}
+
+int32_t CZVFAudioManager::loadScreamTrackerSong(const char* fileName) {
+  return loadSong(std::make_unique<TzScreamTrackerSong>(), fileName);
+}
+
+int32_t CZVFAudioManager::loadImpulseTrackerSong(const char* fileName) {
+  return loadSong(std::make_unique<TzImpulseTrackerSong>(), fileName);
+}
 
 void CZVFAudioManager::playSong(int16_t position) {
-  // Without a song and a player there is nothing more to do.
   songPosition_ = position;
+  TzMultichannelAudioDevice* mc = multichannel();
+  if (!song_ || !player_ || !mc) return;
+  mc->lock();
+  if (position >= 0) {
+    // Under the device lock the audio thread is outside the tick callback:
+    // the song changes without a pause.
+    player_->setSong(nullptr);
+    player_->setSong(song_.get());
+    mc->stopAll();
+    if (player_->attach(mc, kFirstMusicVoice) == 0) {
+      player_->reset();
+      player_->setOrderPosition(position);
+    }
+  } else {
+    player_->setSong(nullptr);
+    player_->reset();
+  }
+  mc->unlock();
 }
 
 TzVoice* CZVFAudioManager::getVoice(int32_t index) {

@@ -8,11 +8,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "audio/tz_fwd.h"
 #include "framework/zvf_object.h"
 
 class ZVSample;
+class TzSong;
+class TzSongPlayer;
 
 class CZVFAudioManager : public CZVFObject {
  public:
@@ -53,16 +56,19 @@ class CZVFAudioManager : public CZVFObject {
   void setMusicMuted(bool muted);
   bool isMusicMuted() const;
 
-  // Loads a module from the program folder. FIXME: the song loaders and
-  // players are not part of the audio library yet; until they are, every
-  // load is refused with -18.
+  // Loads a module from the program folder, replacing the song and the
+  // player there were. 0; -18 on the oldest sound level (nothing is loaded);
+  // the load's -1 when the file cannot be read or is refused.
   int32_t loadScreamTrackerSong(const char* fileName);
   int32_t loadImpulseTrackerSong(const char* fileName);
-  // Starts the loaded song at an order position (negative: stops the music);
+  // Starts the loaded song at an order position on the voices after the
+  // four effect voices (negative: stops the music, keeping the player);
   // without a song it only records the position.
   void playSong(int16_t position);
   int16_t songPosition() const { return songPosition_; }
-  bool hasSongPlayer() const { return false; }
+  bool hasSongPlayer() const { return player_ != nullptr; }
+  TzSong* song() const { return song_.get(); }
+  TzSongPlayer* songPlayer() const { return player_.get(); }
 
   // Mixer voice index & 31 when it is below the mixer's voice count.
   TzVoice* getVoice(int32_t index);
@@ -83,9 +89,16 @@ class CZVFAudioManager : public CZVFObject {
   TzMultichannelAudioDevice* multichannel() const;
   // The voice that a voice operation may change, or null.
   TzVoice* voiceFor(int32_t voice, int32_t value);
+  int32_t loadSong(std::unique_ptr<TzSong> song, const char* fileName);
+  // Takes the player off the mixer and deletes it and the song.
+  void releaseSong();
+  // The music volume the player takes: 0 while muted, else factor-scaled.
+  uint32_t playerVolume() const;
 
   uint32_t sampleCount_ = 64;
   TzAudioDevice* device_ = nullptr;  // borrowed
   ZVSample** samples_ = nullptr;     // borrowed
   int16_t songPosition_ = -1;
+  std::unique_ptr<TzSongPlayer> player_;
+  std::unique_ptr<TzSong> song_;
 };

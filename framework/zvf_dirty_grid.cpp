@@ -66,8 +66,10 @@ void ZVFDirtyGrid::clearDirty() {
 }
 
 ZVFRect ZVFDirtyGrid::cut(int x, int y, int width, int height) const {
-  width = std::min(width, m_screenWidth - x);
-  height = std::min(height, m_screenHeight - y);
+  // With a screen size just over a multiple of 20 the last cells start past
+  // its edge: what lies there is nothing, never a negative size.
+  width = std::max(0, std::min(width, m_screenWidth - x));
+  height = std::max(0, std::min(height, m_screenHeight - y));
   return ZVFRect{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(width),
                  static_cast<int16_t>(height)};
 }
@@ -90,8 +92,11 @@ void ZVFDirtyGrid::buildFrameList() {
     if (previousRowHadRect && !m_frameList.empty() && m_frameList.back().x == rect.x &&
         m_frameList.back().width == rect.width) {
       m_frameList.back().height = static_cast<int16_t>(m_frameList.back().height + m_cellHeight);
-    } else {
+    } else if (rect.width > 0 && rect.height > 0) {
       m_frameList.push_back(rect);
+    } else {
+      previousRowHadRect = false;
+      continue;
     }
     ZVFRect& lastRect = m_frameList.back();
     lastRect.height = static_cast<int16_t>(std::min<int>(lastRect.height, m_screenHeight - lastRect.y));
@@ -110,13 +115,14 @@ void ZVFDirtyGrid::markOpaque(int x, int y, int width, int height) {
   const int right = std::min(x + width, static_cast<int>(m_screenWidth));
   const int bottom = std::min(y + height, static_cast<int>(m_screenHeight));
   if (right <= left || bottom <= top) return;
-  // Cells wholly inside run from the cell of (left + cell - 1) to the cell of
-  // (right - cell + 1), counted without clamping, so that a strip thinner
-  // than a cell covers nothing.
+  // Cells wholly inside: the first starts at or after left, the last ends at
+  // or before right (which is exclusive), counted without clamping, so that
+  // a strip thinner than a cell covers nothing. A cell that the area misses
+  // by one pixel is not covered: that pixel is redrawn.
   const int firstColumn = (left + m_cellWidth - 1) / m_cellWidth;
   const int firstRow = (top + m_cellHeight - 1) / m_cellHeight;
-  const int lastColumn = (right - m_cellWidth + 1) / m_cellWidth;
-  const int lastRow = (bottom - m_cellHeight + 1) / m_cellHeight;
+  const int lastColumn = right / m_cellWidth - 1;
+  const int lastRow = bottom / m_cellHeight - 1;
   for (int c = firstColumn; c <= std::min(lastColumn, kCells - 1); ++c) {
     for (int r = firstRow; r <= std::min(lastRow, kCells - 1); ++r) {
       uint8_t& a = m_age[c * kCells + r];
@@ -169,8 +175,9 @@ void ZVFDirtyGrid::buildFormList() {
         candidate[r + rows] &= ~run;
         ++rows;
       }
-      m_formList.push_back(cut(first * m_cellWidth, r * m_cellHeight,
-                               (last - first + 1) * m_cellWidth + 1, rows * m_cellHeight + 1));
+      const ZVFRect rect = cut(first * m_cellWidth, r * m_cellHeight,
+                               (last - first + 1) * m_cellWidth + 1, rows * m_cellHeight + 1);
+      if (rect.width > 0 && rect.height > 0) m_formList.push_back(rect);
     }
   }
 }

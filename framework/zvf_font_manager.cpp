@@ -240,8 +240,10 @@ int16_t CZVFFontManager::fitLine(const char16_t* text, int start, int maxWidth, 
 int16_t CZVFFontManager::fitCharsBackward(const char16_t* text, int end, int maxWidth,
                                           uint16_t fontId, bool breakAnywhere) {
   if (end < 1) return 0;
-  // The walk reads text[end]; it never goes past the terminator.
+  // The walk reads text[end]; it never goes past the terminator. A null or
+  // empty text has nothing before any index.
   end = std::min(end, lengthOf(text));
+  if (end < 1) return 0;
   const int gap = getCharGap(fontId);
   int sum = 0;
   int space = end;

@@ -9,6 +9,7 @@
 #include "platform/zv_blob.h"
 #include "platform/zv_blob_set.h"
 #include "platform/zv_draw.h"
+#include "platform/zv_font.h"
 #include "platform/zv_graphics.h"
 #include "platform/zv_graphics_pipe.h"
 #include "platform/zv_graphics_set.h"
@@ -247,11 +248,9 @@ void CZVFGraphics::drawText(const char16_t* text, int x, int y, int width, int a
   if (fonts) fonts->drawTextLine(text, x, y, width, align, fontId, alpha);
 }
 
-void CZVFGraphics::pushFont(int fontId) {
-  // FIXME: selects the system font of the id (ZVSetFont) once the platform's
-  // system-font table is in place; until then system text keeps its font.
-  (void)fontId;
-}
+void CZVFGraphics::pushFont(int fontId) { ZVSetFont(fontId); }
+
+void CZVFGraphics::popFont() { ZVRestoreFont(); }
 
 uint16_t CZVFGraphics::packColour(int red, int green, int blue) {
   return static_cast<uint16_t>(((blue & 0xFF) >> 3) | ((green & 0xFC) << 3) |

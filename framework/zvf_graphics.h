@@ -92,8 +92,10 @@ class CZVFGraphics : public CZVFObject {
   // 1 centre, 2 right.
   void drawText(const char16_t* text, int x, int y, int width, int align, uint16_t fontId,
                 int alpha);
-  // Selects a system font for text the system draws.
+  // Selects the system font of the id for text the system draws, pushing
+  // the one selected before (ZVSetFont); popFont selects that one again.
   void pushFont(int fontId);
+  void popFont();
   static uint16_t packColour(int red, int green, int blue);
 
   // Clipping. The stack's top is always the platform's blob clip rectangle

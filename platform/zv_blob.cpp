@@ -140,7 +140,6 @@ void copyMasked(const ZVBlob& blob, const Placement& p) {
   bool opaque = false;
   for (int v = 0; v < p.v1; ++v) {
     int u = 0;
-    uint16_t* row = p.dest->imageBits + static_cast<size_t>(p.y + v) * p.dest->stride + p.x;
     while (u < p.width && pos < blob.maskLength) {
       const int length = blob.mask[pos++];
       if (opaque) {
@@ -148,8 +147,11 @@ void copyMasked(const ZVBlob& blob, const Placement& p) {
           const int a = std::max(u, p.u0);
           const int b = std::min(u + length, p.u1);
           if (a < b) {
-            std::memcpy(row + a, blob.pixels + pixel + (a - u), static_cast<size_t>(b - a) * 2);
-            if (touchMask) std::fill_n(p.dest->maskBits + (row + a - p.dest->imageBits), b - a, 0);
+            // Only rows and columns inside the plane make a pointer: a row
+            // above it or a column left of it has none.
+            uint16_t* d = target(p, a, v);
+            std::memcpy(d, blob.pixels + pixel + (a - u), static_cast<size_t>(b - a) * 2);
+            if (touchMask) std::fill_n(p.dest->maskBits + (d - p.dest->imageBits), b - a, 0);
           }
         }
         pixel += length;

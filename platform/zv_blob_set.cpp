@@ -90,9 +90,13 @@ int ZVBlobSet::parse(const uint8_t* data, size_t size) {
       if (uncompress(unpacked.get(), &length, blobData, storedSize) != Z_OK) return -1;
       blobDataLength = length;
     } else {
-      const long long produced = ZVDecompress(blobData, storedSize, unpacked.get(), unpackedSize);
-      if (produced < 0 || produced > static_cast<long long>(unpackedSize)) return -1;
-      blobDataLength = static_cast<size_t>(produced);
+      size_t written = 0;
+      const long long claimed = ZVDecompress(blobData, storedSize, unpacked.get(), unpackedSize, &written);
+      if (claimed < 0 || claimed > static_cast<long long>(unpackedSize)) return -1;
+      // A header that claims more than its streams produce would leave the
+      // rest of the block as whatever the memory held.
+      if (written < static_cast<size_t>(claimed)) return -1;
+      blobDataLength = static_cast<size_t>(claimed);
     }
     blobData = unpacked.get();
   }

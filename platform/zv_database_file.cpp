@@ -78,21 +78,22 @@ int ZVDatabaseFile::readEntryList(const compat::ReadOnlyFile& file, Form form, u
   if (length > 0xFFFFFFFFull) return -1;
   const uint32_t width = entrySize(form);
   const uint64_t listEnd = kHeaderSize + static_cast<uint64_t>(width) * count;
-  // The list and the two bytes after it must be there.
-  if (listEnd + 2 > length) return -1;
+  // The list must be there. The two bytes that usually follow it may be
+  // missing (some writers leave them out): the offsets decide.
+  if (listEnd > length) return -1;
   std::vector<uint8_t> list;
   try {
-    list.resize(static_cast<size_t>(listEnd - kHeaderSize) + 2);
+    list.resize(static_cast<size_t>(listEnd - kHeaderSize));
     out->resize(count);
   } catch (const std::bad_alloc&) {
     out->clear();
     return -1;
   }
-  if (!file.readAt(kHeaderSize, list.data(), list.size())) {
+  if (!list.empty() && !file.readAt(kHeaderSize, list.data(), list.size())) {
     out->clear();
     return -1;
   }
-  uint64_t previous = listEnd + 2;
+  uint64_t previous = listEnd;
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* e = list.data() + static_cast<size_t>(i) * width;
     ZVDatabaseEntryPlace& place = (*out)[i];

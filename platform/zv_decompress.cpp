@@ -1,5 +1,7 @@
 #include "platform/zv_decompress.h"
 
+#include <algorithm>
+
 namespace {
 
 uint32_t readU32(const uint8_t* p) {
@@ -52,7 +54,9 @@ long long ZVPackedOutputSize(const uint8_t* stream, size_t length) {
   return readU32(stream + 8);
 }
 
-long long ZVDecompress(const uint8_t* stream, size_t length, uint8_t* output, size_t capacity) {
+long long ZVDecompress(const uint8_t* stream, size_t length, uint8_t* output, size_t capacity,
+                       size_t* produced) {
+  if (produced) *produced = 0;
   if (!stream || length < kPackedHeaderSize || (!output && capacity)) return -1;
   const size_t header = stream[1];
   const uint64_t outputSize = readU32(stream + 8);
@@ -106,5 +110,6 @@ long long ZVDecompress(const uint8_t* stream, size_t length, uint8_t* output, si
       if (!o.copyFrom(o.pos - back, count)) return -1;
     }
   }
+  if (produced) *produced = std::min(o.pos, capacity);
   return static_cast<long long>(outputSize);
 }

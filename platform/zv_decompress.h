@@ -17,7 +17,10 @@ constexpr size_t kPackedHeaderSize = 28;
 // stream outside the input, a command that runs out of its stream's bytes,
 // or a copy from before the start of the output or from bytes not yet
 // written. Output beyond the capacity is dropped, never written.
-long long ZVDecompress(const uint8_t* stream, size_t length, uint8_t* output, size_t capacity);
+// *produced (when given) gets the bytes written, at most the capacity: a
+// caller that reads the whole output checks that the streams filled it.
+long long ZVDecompress(const uint8_t* stream, size_t length, uint8_t* output, size_t capacity,
+                       size_t* produced = nullptr);
 
 // The output size a packed stream's header names, or -1 when the header is
 // shorter than its fixed part.

@@ -93,7 +93,7 @@ bool ZVJpegDecoder::readHeader(const uint8_t* stream, size_t length, int* width,
   if (width) *width = w;
   if (height) *height = h;
   if (headerLength) *headerLength = kHeaderLength;
-  if (w == 0 || h == 0) return false;
+  if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return false;
   m_width = w;
   m_height = h;
   m_quality = std::clamp(q, 1, 100);
@@ -350,8 +350,11 @@ bool ZVJpegDecoder::decode(uint16_t* output, size_t capacityPixels) {
   uint8_t cr[64];
   const int unitsAcross = (m_width + 15) / 16;
   const int unitsDown = (m_height + 15) / 16;
+  int exhaustedRow = -1;  // the unit row in which the input ran out
   for (int uy = 0; uy < unitsDown; ++uy) {
+    if (exhaustedRow >= 0 && uy > exhaustedRow + 1) return false;
     for (int ux = 0; ux < unitsAcross; ++ux) {
+      if (exhaustedRow < 0 && m_remaining == 0) exhaustedRow = uy;
       for (int b = 0; b < 4; ++b) {
         decodeBlock(block, m_huffman[0], m_huffman[1], &m_predictors[0]);
         inverseDct(block, m_multipliers[0], luma + (b >> 1) * 8 * 16 + (b & 1) * 8, 16);

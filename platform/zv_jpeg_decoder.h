@@ -19,15 +19,21 @@
 class ZVJpegDecoder {
  public:
   static constexpr int kHeaderLength = 6;
+  // The largest width and height: the longest side of any screen mode.
+  static constexpr int kMaxSide = 800;
 
   // Reads the header of a stream of `length` bytes, takes the bytes after it
   // as the input and builds the tables. False, with nothing built, when the
-  // stream is shorter than its header or the width or height is 0.
+  // stream is shorter than its header or the width or height is 0 or above
+  // kMaxSide.
   bool readHeader(const uint8_t* stream, size_t length, int* width, int* height,
                   int* headerLength);
   // Decodes the whole image into RGB565 rows of width pixels. False before a
   // successful readHeader or when the output holds fewer than width x height
-  // pixels. Input that ends early decodes as if zero bits followed.
+  // pixels. Input that ends early decodes as if zero bits followed, for at
+  // most the rest of the row of 16 x 16 units where it ended and one more row;
+  // a stream that runs out earlier than that is refused (false), since zero
+  // bits would otherwise decode a whole large image from nothing.
   bool decode(uint16_t* output, size_t capacityPixels);
 
   int quality() const { return m_quality; }

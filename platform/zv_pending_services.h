@@ -17,6 +17,5 @@
 #include "platform/zv_screen.h"
 #include "platform/zv_sound.h"
 
-// Level 4 and shutdown: fonts.
-int32_t ZVStartFont();
-int32_t ZVStopFont();
+// Level 4 and shutdown: the system fonts.
+#include "platform/zv_font.h"

@@ -112,6 +112,19 @@ int ZVLoadPlaneFromPLNMemPtr(ZVPlane* plane, const uint8_t* data, size_t size, i
   if (h.width < 1 || h.height < 1 || h.width > 32767 || h.height > 32766 || h.dataOffset > size) {
     return -1;
   }
+  // A JPEG-coded image is never larger than a screen: a header that names
+  // more is refused before its plane is made.
+  if (h.coding == kPlnJpeg && (h.width > ZVJpegDecoder::kMaxSide || h.height > ZVJpegDecoder::kMaxSide)) {
+    return -1;
+  }
+  // No image of the game is larger than a few screens, and the plane is made
+  // before the data are read: a header naming more is refused, as is a zlib
+  // stream too short to inflate to the image (deflate packs at most 1032:1).
+  if (h.width > kPlnMaxSide || h.height > kPlnMaxSide) return -1;
+  if (h.coding == kPlnZlib) {
+    const size_t length = std::min(h.stored, size - h.dataOffset);
+    if (static_cast<size_t>(h.width) * h.height * 2 > length * 1032 + 64) return -1;
+  }
   const bool masked = (h.flags & 1) && !withoutMask;
   const int created = ZVCreatePlane(plane, h.width, h.height, masked);
   if (created < 0) return created;

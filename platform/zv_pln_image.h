@@ -18,6 +18,8 @@
 #include "platform/zv_graphics_fwd.h"
 
 constexpr size_t kPlnHeaderSize = 16;
+// The largest side of an image the loader accepts, in pixels.
+constexpr int kPlnMaxSide = 2048;
 
 enum ZVPlnCoding : uint8_t {
   kPlnRaw = 0,

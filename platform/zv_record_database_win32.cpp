@@ -68,6 +68,7 @@ int CZVRecordDatabaseWin32::open(std::u16string_view name, uint32_t creator, uin
   }
   if (result != 0) {
     records_.clear();
+    header_ = ZVDatabaseHeader();
     return -1;
   }
   path_ = found;

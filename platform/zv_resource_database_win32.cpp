@@ -79,8 +79,7 @@ int CZVResourceDatabaseWin32::open(std::u16string_view name, uint32_t creator, u
   std::string found;
   compat::ReadOnlyFile file;
   if (!ZVFindDatabaseFile(name, creator, type, anyName, &found, &header_) || !file.open(found)) {
-    header_ = ZVDatabaseHeader();
-    freeEverything();
+    forgetFile();
     return -12;
   }
   path_ = found;
@@ -105,11 +104,20 @@ int CZVResourceDatabaseWin32::open(std::u16string_view name, uint32_t creator, u
     if (!lazy_) result = loadEntry(&e, &file);
   }
   if (result != 0) {
-    freeEverything();
-    open_ = false;
+    // Nothing of the refused file stays: a later save or lookup would
+    // otherwise take it for the open one.
+    forgetFile();
     return -1;
   }
   return 0;
+}
+
+void CZVResourceDatabaseWin32::forgetFile() {
+  freeEverything();
+  header_ = ZVDatabaseHeader();
+  path_.clear();
+  lazy_ = false;
+  open_ = false;
 }
 
 int CZVResourceDatabaseWin32::loadEntry(Entry* entry, const compat::ReadOnlyFile* file) {

@@ -52,6 +52,8 @@ class CZVResourceDatabaseWin32 : public CZVResourceDatabase {
   size_t entryCount() const { return entries_.size(); }
 
  private:
+  // After a failed open: no entries, header, path or lazy flag remain.
+  void forgetFile();
   struct Entry {
     uint32_t type = 0;
     uint16_t id = 0;

@@ -199,6 +199,9 @@ const uint16_t* CZVResourceManager::getWordTable() {
 int CZVResourceManager::removeSource(CZVResourceSource* source) {
   auto it = std::find_if(sources_.begin(), sources_.end(), [source](const auto& s) { return s.get() == source; });
   if (it == sources_.end()) return -1;
+  // The sound samples hold resources that the source handed out: they let go
+  // of them while it still exists.
+  if (freeSamples_) freeSamples_();
   sources_.erase(it);
   return setModeAndLanguage(graphicsMode_, language_);
 }

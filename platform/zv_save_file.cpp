@@ -41,6 +41,57 @@ bool isValidUtf8(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// The first '>' from p on, or end.
+const char* pastFirstClose(const char* p, const char* end) {
+  const void* close = std::memchr(p, '>', static_cast<size_t>(end - p));
+  return close ? static_cast<const char*>(close) + 1 : end;
+}
+
+bool startsWithNoCase(const char* p, const char* end, const char* word) {
+  for (; *word; ++word, ++p) {
+    if (p >= end) return false;
+    char c = *p;
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != *word) return false;
+  }
+  return true;
+}
+
+bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The end of an "<?xml" declaration as TinyXML reads it, or nullptr when
+// this is not the plain form the program writes. TinyXML reads some of its
+// attributes with their quotes and steps over others up to the next space,
+// so a '>' or a stray quote inside one would make the two readings differ.
+const char* pastDeclaration(const char* p, const char* end) {
+  p += 5;
+  for (;;) {
+    while (p < end && isXmlSpace(*p)) ++p;
+    if (p + 1 < end && p[0] == '?' && p[1] == '>') return p + 2;
+    const char* name = p;
+    while (p < end && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || *p == '_')) ++p;
+    if (p == name || p + 1 >= end || *p != '=' || (p[1] != '"' && p[1] != '\'')) return nullptr;
+    const char quote = p[1];
+    p += 2;
+    while (p < end && *p != quote) {
+      if (*p == '<' || *p == '>' || *p == '"' || *p == '\'') return nullptr;
+      ++p;
+    }
+    if (p >= end) return nullptr;
+    ++p;
+  }
+}
+
+}  // namespace
+
+// Steps through the text as TinyXML 2.6 tokenises it: an "<?xml" declaration
+// (see above), any other "<?" or "<!" up to its first '>', comments up to the
+// next "-->" and CDATA up to the next "]]>" after their openers, and end tags.
+// An end tag outside every element is a leaf to TinyXML and closes nothing.
+// Where TinyXML would stop with an error the count may run on; counting too
+// many levels only refuses a broken file.
 bool ZVXmlDepthWithin(const char* text, size_t size, int limit) {
   const char* p = text;
   const char* end = text + size;
@@ -55,12 +106,14 @@ bool ZVXmlDepthWithin(const char* text, size_t size, int limit) {
       p = skipPast(p + 4, end, "-->");
     } else if (left >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0) {
       p = skipPast(p + 9, end, "]]>");
-    } else if (left >= 2 && p[1] == '?') {
-      p = skipPast(p + 2, end, "?>");
-    } else if (left >= 2 && (p[1] == '!' || p[1] == '/')) {
-      if (p[1] == '/') --depth;
-      p = skipPast(p + 2, end, ">");
-    } else {
+    } else if (startsWithNoCase(p, end, "<?xml")) {
+      p = pastDeclaration(p, end);
+      if (!p) return false;
+    } else if (left >= 2 && p[1] == '/') {
+      if (depth > 0) --depth;
+      p = pastFirstClose(p + 2, end);
+    } else if (left >= 2 && ((p[1] >= 'a' && p[1] <= 'z') || (p[1] >= 'A' && p[1] <= 'Z') ||
+                             p[1] == '_' || static_cast<unsigned char>(p[1]) >= 0x7F)) {
       // A start tag; quoted attribute values may hold '>'.
       char quote = 0;
       const char* q = p + 1;
@@ -75,6 +128,9 @@ bool ZVXmlDepthWithin(const char* text, size_t size, int limit) {
       const bool empty = q < end && q[-1] == '/';
       if (!empty && ++depth > limit) return false;
       p = q < end ? q + 1 : end;
+    } else {
+      // "<!DOCTYPE", "<?name", "<1": a leaf up to the first '>'.
+      p = pastFirstClose(p + 1, end);
     }
   }
   return true;
@@ -142,7 +198,7 @@ int ZVSaveFile::create(const char16_t* name, uint8_t compress) {
 
 int ZVSaveFile::parse(const char* text, size_t size) {
   document_->Clear();
-  if (hasZero(text, size) || !ZVXmlDepthWithin(text, size, kZVSaveFileMaxDepth)) return -1;
+  if (hasZero(text, size)) return -1;
   // The flag is global to TinyXML; make sure nothing has turned it back on.
   TiXmlBase::SetCondenseWhiteSpace(false);
   std::string terminated(text, size);
@@ -150,6 +206,9 @@ int ZVSaveFile::parse(const char* text, size_t size) {
   // cut or invalid sequence would swallow the markup behind it. Such bytes
   // become U+FFFD first, as they would when the text is decoded.
   if (!isValidUtf8(terminated)) terminated = compat::wideToUtf8(compat::utf8ToWide(terminated));
+  // TinyXML recurses once per level and finds its document once per node:
+  // the depth is checked on the very text it will parse.
+  if (!ZVXmlDepthWithin(terminated.data(), terminated.size(), kZVSaveFileMaxDepth)) return -1;
   document_->Parse(terminated.c_str(), nullptr, TIXML_ENCODING_UTF8);
   const TiXmlElement* root = document_->RootElement();
   if (document_->Error() || !root || rootTag_ != root->Value()) {

@@ -250,8 +250,10 @@ int ZVUpdateScreen(const ZVRect* rect) {
   }
   ZVPlane& scaledPlane = s.scaledPlane;
   HDC scaledDC = ZVGetGraphicsDC(ZVGraphicsDC::Scaled);
-  ZVScaleBlit(s.backBuffer.imageBits, lw, lh, scaledPlane.imageBits, scaledPlane.stride,
-              scaledPlane.height, s.scale, area);
+  // The back buffer may be smaller than the logical screen: only its own
+  // rows and columns are read (the pixels beyond it stay as they were).
+  ZVScaleBlit(s.backBuffer.imageBits, s.backBuffer.stride, std::min<int>(lh, s.backBuffer.height),
+              scaledPlane.imageBits, scaledPlane.stride, scaledPlane.height, s.scale, area);
   SelectObject(scaledDC, scaledPlane.image);
   BitBlt(dc, area.x - s.display.x, area.y - s.display.y, area.width, area.height, scaledDC, area.x,
          area.y, SRCCOPY);

@@ -1,4 +1,5 @@
 #include "platform/zv_shell.h"
+#include "platform/zv_system.h"
 
 #include <cstdarg>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "platform/ctl_state.h"
 #include "platform/zv_app_bridge.h"
 #include "platform/zv_pending_services.h"
+#include "platform/zv_power_notifier.h"
 #include "platform/zv_resource_manager.h"
 #include "platform/zv_window_proc.h"
 
@@ -26,7 +28,21 @@ int g_highestLevelBegun = -1;
 int g_failLevel = -1;
 int32_t g_failStatus = 0;
 
-uint32_t ticksNow() { return GetTickCount() / 10; }
+// The program's 10 ms ticks: they wrap at 2^32 ticks, as the frame pacing
+// assumes, where GetTickCount() / 10 would wrap at 2^32 / 10.
+uint32_t ticksNow() { return ZVGetTicks(); }
+
+// The display went away under the running program: the usual shutdown
+// (the application, sound, graphics and the settings file), then the power
+// notifier and the instance lock; the window system ends the process.
+void shutDownWithoutDisplay() {
+  ZVStopApplication();
+  ZVPowerNotifierStop();
+  compat::releaseInstanceLock();
+}
+
+// exit() from a library must find no thread of ours still running.
+void stopThreadsAtExit() { ZVPowerNotifierStop(); }
 
 void loadString(uint16_t id, char16_t* buffer, int capacity) {
   LoadStringW(g_ctlState.instance, id, buffer, capacity);
@@ -55,6 +71,9 @@ int ZVWinMain(HINSTANCE instance, int show) {
   g_ctlConfig.compressSettingsFile = 1;
 
   AppConfigure(&g_ctlConfig);
+  compat::setDisplayLostHandler(shutDownWithoutDisplay);
+  static bool atExitRegistered = false;
+  if (!atExitRegistered) atExitRegistered = std::atexit(stopThreadsAtExit) == 0;
   // The script is read before anything starts, so that a malformed one stops
   // the program at once.
   compat::loadInputScriptFromEnvironment();

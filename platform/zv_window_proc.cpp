@@ -11,6 +11,7 @@
 #include "platform/zv_app_bridge.h"
 #include "platform/zv_pending_services.h"
 #include "platform/zv_power_notifier.h"
+#include "platform/zv_screen.h"
 #include "platform/zv_shell.h"
 #include "platform/zv_text_input.h"
 
@@ -64,6 +65,7 @@ bool handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
       }
       ZVPowerNotifierStart();
       ZVSetTextInputMode(0);
+      ZVRememberLandscapeOrientation();
       return true;
     }
     case WM_DESTROY:
@@ -203,8 +205,10 @@ bool handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
 
 LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   // Escape and the Start key close the program before anything else sees them.
-  if (!isSmartPhone() && (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR) &&
-      (wParam == VK_ESCAPE || wParam == VK_LWIN)) {
+  // The Start key is a key, never a character: a typed "[" is also 91.
+  const bool keyMessage = message == WM_KEYDOWN || message == WM_KEYUP;
+  if (!isSmartPhone() && ((keyMessage || message == WM_CHAR) && wParam == VK_ESCAPE ||
+                          keyMessage && wParam == VK_LWIN)) {
     if (wParam == VK_LWIN) SetForegroundWindow(GetDesktopWindow());
     ZVCloseMainWindow();
     return 0;

@@ -210,14 +210,15 @@ bool CZVFGadget::IsGadgetDirty() const {
 }
 
 void CZVFGadget::SetGadgetFocus(bool on) {
+  InvalidateGadget();
+  m_focused = on ? 1 : 0;
+  // Last: the form may remove this gadget when it hears of the focus.
   if (on && m_pHandler) {
     ZVFFormEvent event{};
     event.kind = kZVFFormGadgetFocus;
     event.value = m_id;
     PostFormEvent(m_pHandler, &event);
   }
-  InvalidateGadget();
-  m_focused = on ? 1 : 0;
 }
 
 void CZVFGadget::setAnchors(const ZVFGadgetAnchor& h, const ZVFGadgetAnchor& v) {

@@ -9,7 +9,6 @@
 #include "framework/zvf_application.h"
 #include "framework/zvf_graphics.h"
 #include "framework/zvf_resource_manager.h"
-#include "widgets/zvf_gadget_factories.h"
 
 namespace {
 
@@ -25,16 +24,73 @@ CZVFGadgetHandler::CZVFGadgetHandler(CZVFObject* owner) : CZVFGadget(owner) {
   if (!m_pHandler) m_pForm = static_cast<CZVFForm*>(findOwner(kZVFKindForm));
 }
 
-CZVFGadgetHandler::~CZVFGadgetHandler() { removeAllGadgets(); }
+CZVFGadgetHandler::~CZVFGadgetHandler() {
+  m_busy = 0;
+  removeAllGadgets();
+  deleteRetired();
+}
+
+CZVFGadgetHandler::BusyScope::BusyScope(CZVFGadgetHandler* handler)
+    : root_(handler->getRootHandler()) {
+  ++root_->m_busy;
+}
+
+CZVFGadgetHandler::BusyScope::~BusyScope() {
+  if (--root_->m_busy == 0) root_->deleteRetired();
+}
+
+void CZVFGadgetHandler::markRemoved(ZVFGadgetNode* node) {
+  node->removed = true;
+  if (auto* nested = dynamic_cast<CZVFGadgetHandler*>(node->gadget)) {
+    for (ZVFGadgetNode* n = nested->m_pHead; n; n = n->next) markRemoved(n);
+  }
+}
+
+void CZVFGadgetHandler::retire(ZVFGadgetNode* node) {
+  CZVFGadgetHandler* root = getRootHandler();
+  if (root->m_busy > 0) {
+    markRemoved(node);
+    root->m_retired.push_back(node);
+    return;
+  }
+  delete node->gadget;
+  delete node;
+}
+
+void CZVFGadgetHandler::deleteRetired() {
+  while (!m_retired.empty()) {
+    std::vector<ZVFGadgetNode*> nodes;
+    nodes.swap(m_retired);
+    // A retired gadget may have stood inside a retired handler: the deeper
+    // one goes first, so that each is deleted while its handlers live.
+    auto depth = [](const ZVFGadgetNode* n) {
+      int d = 0;
+      for (const CZVFGadgetHandler* h = n->gadget->handler(); h; h = h->handler()) ++d;
+      return d;
+    };
+    std::stable_sort(nodes.begin(), nodes.end(), [&](const ZVFGadgetNode* a, const ZVFGadgetNode* b) {
+      return depth(a) > depth(b);
+    });
+    for (ZVFGadgetNode* n : nodes) {
+      delete n->gadget;
+      delete n;
+    }
+  }
+}
+
+std::vector<ZVFGadgetNode*> CZVFGadgetHandler::children(bool topFirst) const {
+  std::vector<ZVFGadgetNode*> nodes;
+  nodes.reserve(m_count);
+  for (ZVFGadgetNode* n = m_pHead; n; n = n->next) nodes.push_back(n);
+  if (topFirst) std::reverse(nodes.begin(), nodes.end());
+  return nodes;
+}
 
 CZVFGadgetHost* CZVFGadgetHandler::createRoot(CZVFObject* owner) {
   return new (std::nothrow) CZVFGadgetHandler(owner);
 }
 
-void CZVFGadgetHandler::install() {
-  CZVFGadgetHost::setFactory(createRoot);
-  CZVFApplication::setGadgetRegistrar(ZVFRegisterGadgetFactories);
-}
+void CZVFGadgetHandler::install() { CZVFGadgetHost::setFactory(createRoot); }
 
 void CZVFGadgetHandler::setOrigin(int16_t x, int16_t y) {
   m_hAnchor.position = x;
@@ -120,8 +176,7 @@ void CZVFGadgetHandler::removeAllGadgets() {
   }
   while (ZVFGadgetNode* node = m_pHead) {
     unlink(node);
-    delete node->gadget;
-    delete node;
+    retire(node);
   }
   m_pHead = m_pTail = nullptr;
   m_pFocused = nullptr;

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "framework/zvf_gadget_host.h"
 #include "widgets/zvf_gadget.h"
@@ -28,6 +29,9 @@ struct ZVFGadgetNode {
   CZVFGadget* gadget = nullptr;
   ZVFGadgetNode* previous = nullptr;
   ZVFGadgetNode* next = nullptr;
+  // Set when the node left the tree while a call was going through it (see
+  // BusyScope): loops step over it, and it is deleted when that call returns.
+  bool removed = false;
 };
 
 class CZVFGadgetHandler : public CZVFGadget, public CZVFGadgetHost {
@@ -105,7 +109,9 @@ class CZVFGadgetHandler : public CZVFGadget, public CZVFGadgetHost {
   // Builds and adds one gadget per record of the count from the first
   // `length` bytes; stops at a record of type 0 or above 15 and at one that
   // does not fit in the bytes left. Returns the bytes of the records read
-  // (at most 0xFFFF).
+  // (at most 0xFFFF), or -1 when the list was cut short (a record did not
+  // fit, or the count names more records than the bytes hold): the form's
+  // load then fails. The gadgets built before the cut stay in the handler.
   int32_t loadGadgetRecords(uint16_t count, const uint8_t* bytes, uint32_t length, int16_t inset,
                             uint16_t focusColour, uint8_t focusAlpha) override;
   // Run-time builders for screens that add a label or a button after
@@ -209,6 +215,29 @@ class CZVFGadgetHandler : public CZVFGadget, public CZVFGadgetHost {
   const char16_t* titleText() const { return m_pText.get(); }
 
  private:
+  // Every call that reaches gadgets or the form holds the root busy: a form
+  // or gadget may remove gadgets (itself, a sibling, its parent) from inside
+  // such a call, so a removed node is unlinked at once but deleted only when
+  // the outermost busy call returns.
+  class BusyScope {
+   public:
+    explicit BusyScope(CZVFGadgetHandler* handler);
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+   private:
+    CZVFGadgetHandler* root_;
+  };
+  // Deletes an unlinked node and its gadget now, or, while the root is busy,
+  // marks it (and every node inside it) removed and keeps it for later.
+  void retire(ZVFGadgetNode* node);
+  // Deletes the nodes kept by retire, children before their handlers.
+  void deleteRetired();
+  static void markRemoved(ZVFGadgetNode* node);
+  // The children as the list holds them now, in list order or topmost
+  // (last added) first; a loop over them skips nodes removed meanwhile.
+  std::vector<ZVFGadgetNode*> children(bool topFirst) const;
   // Unlinks a node of this handler's list (nothing is deleted).
   void unlink(ZVFGadgetNode* node);
   // Whether node is top or lies inside the nested handler at top.
@@ -250,6 +279,9 @@ class CZVFGadgetHandler : public CZVFGadget, public CZVFGadgetHost {
   ZVFGadgetNode* m_pHead = nullptr;
   ZVFGadgetNode* m_pTail = nullptr;
   ZVFGadgetNode* m_pFocused = nullptr;
+  // On the root: the depth of busy calls and the nodes waiting for deletion.
+  int m_busy = 0;
+  std::vector<ZVFGadgetNode*> m_retired;
   uint16_t m_count = 0;
   int16_t m_requestedWidth = kZVFAutoSize;
   int16_t m_requestedHeight = kZVFAutoSize;

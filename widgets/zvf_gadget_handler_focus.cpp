@@ -48,7 +48,9 @@ int32_t CZVFGadgetHandler::handleKey(uint16_t key, uint8_t navigation) {
   if (auto* keyboard = dynamic_cast<const CZVFGadgetKeyboard*>(m_pKeyboard)) {
     key = keyboard->translateKey(key, navigation);
   }
-  for (ZVFGadgetNode* n = m_pTail; n; n = n->previous) {
+  BusyScope busy(this);
+  for (ZVFGadgetNode* n : children(true)) {
+    if (n->removed) continue;
     const int32_t r = n->gadget->handleKey(key, navigation);
     if (r != kZVFNotHandled) return r;
   }
@@ -74,6 +76,7 @@ ZVFGadgetNode* CZVFGadgetHandler::walk(ZVFGadgetNode* from, int direction,
 
 int32_t CZVFGadgetHandler::NavigateFocus(uint16_t key, uint8_t navigation) {
   if (!m_pFocused) return kZVFNotHandled;
+  BusyScope busy(this);
   const int32_t answer = m_pFocused->gadget->handleKey(key, navigation);
   if (answer == kZVFHandled) return kZVFHandled;
   if (key == kZVFKeyEnter) return answer;
@@ -105,6 +108,7 @@ int32_t CZVFGadgetHandler::NavigateFocus(uint16_t key, uint8_t navigation) {
 }
 
 void CZVFGadgetHandler::setFocusedNode(ZVFGadgetNode* node) {
+  BusyScope busy(this);
   ZVFGadgetNode* previous = m_pFocused;
   if (previous) previous->gadget->SetGadgetFocus(false);
   // Held before the event goes out, so that a form that removes the gadget
@@ -207,13 +211,15 @@ int32_t CZVFGadgetHandler::removeGadget(uint16_t id) {
     return kZVFailed;
   }
   CZVFGadgetHandler* root = getRootHandler();
+  BusyScope busy(this);
+  // Moving the focus on tells the form, which may remove this very gadget.
   root->releaseFocus(node);
+  if (node->removed) return 0;
   unlink(node);
   CZVFGadget* gadget = node->gadget;
   root->remapGadgetId(id, gadget->neighbours(), gadget->hAnchor(), gadget->vAnchor());
   if (gadget == m_pKeyboard) m_pKeyboard = nullptr;
-  delete gadget;
-  delete node;
+  retire(node);
   return 0;
 }
 
@@ -229,7 +235,9 @@ void CZVFGadgetHandler::remapGadgetId(uint16_t removedId, const uint16_t removed
 void CZVFGadgetHandler::setRadioGroupValue(uint16_t group, uint16_t id) {
   // 0xFFFF is "in no group", not a group of every ungrouped gadget.
   if (group == kZVFNoGadget) return;
-  for (ZVFGadgetNode* n = m_pHead; n; n = n->next) {
+  BusyScope busy(this);
+  for (ZVFGadgetNode* n : children(false)) {
+    if (n->removed) continue;
     CZVFGadget* g = n->gadget;
     if (g->radioGroup() == group) g->setValue(g->id() == id ? 1 : 0);
     if (auto* nested = dynamic_cast<CZVFGadgetHandler*>(g)) nested->setRadioGroupValue(group, id);
@@ -237,7 +245,10 @@ void CZVFGadgetHandler::setRadioGroupValue(uint16_t group, uint16_t id) {
 }
 
 int32_t CZVFGadgetHandler::handleTextInput(const char16_t* text) {
-  for (ZVFGadgetNode* n = m_pHead; n; n = n->next) n->gadget->handleTextInput(text);
+  BusyScope busy(this);
+  for (ZVFGadgetNode* n : children(false)) {
+    if (!n->removed) n->gadget->handleTextInput(text);
+  }
   return 0;
 }
 

@@ -154,8 +154,11 @@ void CZVFGadgetHandler::draw(const ZVFRect& r, int drawAlpha) {
   g.flush();
   const bool clip = m_clipChildren || m_scrolling;
   if (clip) pushContentClip();
-  for (ZVFGadgetNode* n = m_pHead; n; n = n->next) {
-    if (n->gadget->isVisible()) n->gadget->drawGadget(drawAlpha);
+  {
+    BusyScope busy(this);
+    for (ZVFGadgetNode* n : children(false)) {
+      if (!n->removed && n->gadget->isVisible()) n->gadget->drawGadget(drawAlpha);
+    }
   }
   g.flush();
   if (clip) g.popClipRect();

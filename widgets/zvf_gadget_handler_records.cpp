@@ -25,6 +25,7 @@ int32_t CZVFGadgetHandler::loadGadgetRecords(uint16_t count, const uint8_t* byte
   c.focusAlpha = focusAlpha;
   bool broken = false;
   const size_t consumed = ZVFLoadGadgetList(this, count, bytes, length, c, &broken);
+  if (broken) return kZVFailed;
   return static_cast<int32_t>(std::min<size_t>(consumed, 0xFFFF));
 }
 

@@ -21,6 +21,7 @@ constexpr uint32_t kMaxTickStep = 20;
 }  // namespace
 
 int32_t CZVFGadgetHandler::handlePen(int32_t phase, int16_t x, int16_t y) {
+  BusyScope busy(this);
   if ((m_penDown && m_dragging) || m_scrolling) {
     const bool inside = x >= m_rect.x && x <= m_rect.x + m_rect.width && y >= m_rect.y &&
                         y <= m_rect.y + m_rect.height;
@@ -43,7 +44,9 @@ int32_t CZVFGadgetHandler::penToChildren(int32_t phase, int16_t x, int16_t y, bo
   const int16_t cy = static_cast<int16_t>(y - m_rect.y - m_inner.y - m_scrollY);
   // The topmost (last added) child first; hidden or disabled children never
   // see the pen, except for the cancel that ends their gesture.
-  for (ZVFGadgetNode* n = m_pTail; n; n = n->previous) {
+  BusyScope busy(this);
+  for (ZVFGadgetNode* n : children(true)) {
+    if (n->removed) continue;
     CZVFGadget* g = n->gadget;
     if (!anyChild && !(g->isVisible() && g->canFocus())) continue;
     const int32_t r = g->handlePen(phase, cx, cy);
@@ -163,7 +166,10 @@ void CZVFGadgetHandler::tick() {
     invalidate();
   }
   m_lastTick = now;
-  for (ZVFGadgetNode* n = m_pHead; n; n = n->next) n->gadget->tick();
+  BusyScope busy(this);
+  for (ZVFGadgetNode* n : children(false)) {
+    if (!n->removed) n->gadget->tick();
+  }
 }
 
 void CZVFGadgetHandler::scrollTick() {

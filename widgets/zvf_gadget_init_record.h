@@ -235,6 +235,14 @@ struct ZVFDividerFields {
   ZVFImageSet images;
 };
 
+// The marquee is not built from a form record; the screen that makes one
+// fills these.
+struct ZVFMarqueeFields {
+  int16_t width = 0;
+  int16_t height = 0;
+  uint16_t font = 0xFFFF;
+};
+
 struct GadgetInitRecord {
   uint16_t id = kZVFNoGadget;
   uint32_t type = 0;
@@ -262,4 +270,5 @@ struct GadgetInitRecord {
   ZVFTableFields table;
   ZVFNestedHandlerFields handler;
   ZVFDividerFields divider;
+  ZVFMarqueeFields marquee;
 };

@@ -15,6 +15,10 @@ struct VideoWindow;
 
 // Initialises SDL's video and events once; false when SDL cannot start.
 bool initVideo();
+// Called once when the display is lost (see compat::setDisplayLostHandler);
+// from then on no window is drawn, shown or destroyed through SDL.
+void setDisplayLostHandler(void (*handler)());
+bool displayLost();
 bool isHeadless();
 
 VideoWindow* createVideoWindow(const std::string& title, int width, int height);

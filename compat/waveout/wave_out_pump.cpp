@@ -1,6 +1,7 @@
 #include "compat/waveout/wave_out_pump.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <new>
 
@@ -38,7 +39,12 @@ void* pumpOpen(unsigned, const StreamFormat& format, PullFunction pull, void* co
   return gPump;
 }
 
-void pumpStart(void* device) { static_cast<PumpDevice*>(device)->started.store(true); }
+std::function<void()> gStartHook;
+
+void pumpStart(void* device) {
+  if (gStartHook) gStartHook();
+  static_cast<PumpDevice*>(device)->started.store(true);
+}
 
 void pumpClose(void* device) {
   std::lock_guard<std::mutex> lock(gPumpLock);
@@ -56,6 +62,8 @@ const Backend& pumpBackend() {
 }  // namespace compat::waveout
 
 namespace compat {
+
+void setWaveOutPumpStartHook(std::function<void()> hook) { waveout::gStartHook = std::move(hook); }
 
 size_t pumpWaveOut(uint8_t* out, size_t bytes) {
   std::lock_guard<std::mutex> lock(waveout::gPumpLock);

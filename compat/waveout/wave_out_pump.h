@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace compat {
 
@@ -12,6 +13,10 @@ namespace compat {
 // (false). Takes effect after waveOutShutdown or before the first wave-out
 // call.
 void useWaveOutPump(bool on);
+
+// Called on the thread that starts the output, as it starts: a test sees
+// what that thread holds then. Null for none.
+void setWaveOutPumpStartHook(std::function<void()> hook);
 
 // Pulls bytes of the open pump device into out, as its audio thread would,
 // from any thread. Returns the bytes produced: 0 when no device is open or

@@ -215,6 +215,25 @@ TEST_F(DeviceFixture, EnablingTwiceOpensOnce) {
   EXPECT_EQ(device.refillCount(), 2u);
 }
 
+// The audio thread holds the audio system's lock when it calls back into
+// the device, which takes the device's lock: starting the output (which
+// takes the audio system's lock) under the device's lock would take the two
+// the other way round.
+TEST_F(DeviceFixture, OutputStartsAfterTheDeviceLockIsLeft) {
+  int starts = 0;
+  bool freeAtStart = false;
+  compat::setWaveOutPumpStartHook([&] {
+    ++starts;
+    freeAtStart = device.lockIsFree();
+  });
+  ASSERT_EQ(device.enable(true), 0);
+  compat::setWaveOutPumpStartHook(nullptr);
+  EXPECT_EQ(starts, 1);
+  EXPECT_TRUE(freeAtStart);
+  std::vector<uint8_t> out(64);
+  EXPECT_EQ(compat::pumpWaveOut(out.data(), out.size()), out.size());  // and it plays
+}
+
 TEST_F(DeviceFixture, OutputCarriesTheMixAndRefillsEachPlayedBuffer) {
   WaveSample effect(std::vector<uint8_t>{138, 118, 138, 118});  // +10, -10
   device.setVolume(256);

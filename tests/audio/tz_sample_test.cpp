@@ -155,8 +155,11 @@ TEST(TzSample, AdpcmMatchesFfmpeg) {
   if (!audiotest::haveTool("ffmpeg") || !audiotest::haveTool("sox")) GTEST_SKIP() << "ffmpeg or sox missing";
   const std::string dir = audiotest::scratchFolder("adpcm");
   const std::string in = dir + "/in.wav", y = dir + "/y.wav", raw = dir + "/y.raw";
+  // The last part is a square wave driven past full scale and clipped: the
+  // predictor overshoots the 16-bit range there and its clamps decide.
   ASSERT_TRUE(audiotest::run("sox -n -r 8000 -c 1 -b 16 " + in +
-                             " synth 0.5 square 50 vol 1.0 : synth 0.5 sine 440 : synth 0.3 whitenoise vol 0.3"));
+                             " synth 0.5 square 50 vol 1.0 : synth 0.5 sine 440 : synth 0.3 whitenoise vol 0.3"
+                             " : synth 0.5 square 37 gain 12 2>/dev/null"));
   ASSERT_TRUE(audiotest::run("ffmpeg -v error -y -i " + in + " -ac 1 -ar 8000 -c:a adpcm_yamaha " + y));
   ASSERT_TRUE(audiotest::run("ffmpeg -v error -y -i " + y + " -f s16le -acodec pcm_s16le " + raw));
   std::vector<uint8_t> image = audiotest::readFile(y);

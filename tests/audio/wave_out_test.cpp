@@ -159,6 +159,30 @@ TEST_F(PumpFixture, TheCallbackMayQueueAgainFromInside) {
   waveOutClose(h);
 }
 
+// Paused, written buffers wait: output begins at the restart, and running
+// output plays silence without using them up.
+TEST_F(PumpFixture, PausedBuffersWaitForTheRestart) {
+  HWAVEOUT h = open(pcmFormat(1, 8));
+  std::vector<uint8_t> data = {10, 20, 30, 40};
+  WAVEHDR hd{};
+  hd.lpData = reinterpret_cast<char*>(data.data());
+  hd.dwBufferLength = 4;
+  waveOutPrepareHeader(h, &hd, sizeof hd);
+  EXPECT_EQ(waveOutPause(h), MMSYSERR_NOERROR);
+  ASSERT_EQ(waveOutWrite(h, &hd, sizeof hd), MMSYSERR_NOERROR);
+  EXPECT_TRUE(pump(2).empty());  // not started
+  EXPECT_EQ(waveOutRestart(h), MMSYSERR_NOERROR);
+  EXPECT_EQ(pump(2), (std::vector<uint8_t>{10, 20}));
+  waveOutPause(h);
+  EXPECT_EQ(pump(2), (std::vector<uint8_t>{0x80, 0x80}));
+  waveOutRestart(h);
+  EXPECT_EQ(pump(3), (std::vector<uint8_t>{30, 40, 0x80}));
+  EXPECT_EQ(log.done, std::vector<WAVEHDR*>{&hd});
+  EXPECT_EQ(waveOutClose(h), MMSYSERR_NOERROR);
+  EXPECT_EQ(waveOutPause(h), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(waveOutRestart(h), MMSYSERR_INVALHANDLE);
+}
+
 TEST_F(PumpFixture, ResetHandsEveryQueuedBufferBack) {
   HWAVEOUT h = open(pcmFormat(2, 16));
   std::vector<int16_t> data(16, 100);

@@ -60,6 +60,8 @@ const Case kCases[] = {
      "art/start.json: blob_sets[3].colour: unknown field"},
     {"SizeOutOfRange", "art/start.json", "\"normal\", \"size\": [17, 17]", "\"normal\", \"size\": [0, 17]", "67",
      "art/start.json: blob_sets[0].images[0].size[0]: value 0 out of range"},
+    {"BlobTooLarge", "art/start.json", "\"normal\", \"size\": [17, 17]", "\"normal\", \"size\": [300, 300]", "67",
+     "art/start.json: blob_sets[0].images[0].id: image 372 of 300 x 300 pixels is too large for one blob"},
     {"BlobIdOutOfRange", "art/start.json", "{\"id\": 667,", "{\"id\": 1667,", "67",
      "art/start.json: blob_sets[1].images[0].id: value 1667 out of range 0 to 999"},
     {"BrokenSvg", "art/moth_icon.svg", "<svg", "<svg <<", "67",
@@ -69,6 +71,8 @@ const Case kCases[] = {
     {"BadJson", "fonts/fonts.json", "\"fonts\": [", "\"fonts\" [", "67", "fonts/fonts.json: not valid JSON"},
     {"ModeOutOfRange", "content.json", "\"width\": 240, \"height\": 240", "\"width\": 240, \"height\": 9999", "67",
      "content.json: modes[0].height: value 9999 out of range"},
+    {"StringIdTwice", "strings/1033.json", "\"7421\": \"Quillmoth\",", "\"7421\": \"Quillmoth\",\n    \"7420\": \"Again\",",
+     "shared", "strings/1033.json: strings.7420: duplicate id: the key \"7420\" appears twice in one object"},
     {"StringKeyNotAnId", "strings/1033.json", "\"7421\":", "\"seventy\":", "shared",
      "strings/1033.json: strings.seventy: the key must be a string id"},
     {"StringOutsideAnsi", "strings/1033.json", "\"7421\": \"Quillmoth\"", "\"7421\": \"Quill\\u2603moth\"", "shared",
@@ -109,16 +113,24 @@ TEST_P(BuildContentErrors, StopNamingTheFileAndField) {
 INSTANTIATE_TEST_SUITE_P(Sources, BuildContentErrors, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-// The unchanged sources build, so every case above fails for its own fault.
-TEST(BuildContent, TheRealSourcesBuild) {
+// The unchanged sources build, so every case above fails for its own fault;
+// and they build to the same bytes every time (no dates, seeds or serial
+// numbers that change), so a rebuild changes nothing that did not change.
+TEST(BuildContent, TheRealSourcesBuildAndBuildAlike) {
   const std::string dir = std::string(QM_TEST_SCRATCH) + "/content-errors/unchanged";
-  ASSERT_EQ(std::system(("mkdir -p " + dir).c_str()), 0);
+  ASSERT_EQ(std::system(("mkdir -p " + dir + "/again").c_str()), 0);
   for (const char* target : {"shared", "67"}) {
-    const std::string output =
-        dir + "/" + (std::string(target) == "shared" ? "QuillmothContent" : "QuillmothArt" + std::string(target)) + ".pdb";
-    const Outcome o = runTool(std::string(QM_SOURCE_DIR) + "/content", target, output);
+    const std::string name =
+        (std::string(target) == "shared" ? "QuillmothContent" : "QuillmothArt" + std::string(target)) + ".pdb";
+    const Outcome o = runTool(std::string(QM_SOURCE_DIR) + "/content", target, dir + "/" + name);
     EXPECT_EQ(o.status, 0) << o.errors;
-    EXPECT_TRUE(compat::fileInfo(output).exists);
+    const Outcome again = runTool(std::string(QM_SOURCE_DIR) + "/content", target, dir + "/again/" + name);
+    EXPECT_EQ(again.status, 0) << again.errors;
+    std::vector<uint8_t> first, second;
+    ASSERT_EQ(compat::readWholeFile(dir + "/" + name, &first), 0);
+    ASSERT_EQ(compat::readWholeFile(dir + "/again/" + name, &second), 0);
+    EXPECT_GT(first.size(), 1000u);
+    EXPECT_TRUE(first == second) << name << " differs between two builds";
   }
 }
 

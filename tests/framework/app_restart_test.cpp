@@ -21,12 +21,14 @@ class FactoryApp : public CZVFApplication {
 TEST(AppRestart, RegistersEachFactoryOnce) {
   FactoryApp app;
   ASSERT_EQ(app.initialise(), 0);
-  EXPECT_EQ(app.factories().count(), 2u);
+  // The base registers the gadget classes; the application adds its two forms.
+  const auto first = app.factories().count();
+  EXPECT_GE(first, 2u);
   app.setRestartRequested();
   ASSERT_EQ(app.restart(), 0);
   ASSERT_EQ(app.restart(), 0);
   EXPECT_EQ(app.registrations, 3);
-  EXPECT_EQ(app.factories().count(), 2u);
+  EXPECT_EQ(app.factories().count(), first);
   EXPECT_FALSE(app.restartRequested());
   EXPECT_FALSE(app.isRestarting());
   CZVFObject* made = CreateFormByName(app.factories(), "frmB");

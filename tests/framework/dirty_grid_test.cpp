@@ -119,6 +119,9 @@ TEST(DirtyGrid, OpaqueAreasOffScreenOrThinCoverNothing) {
       {"off the left", -100, 0, 50, 320},
       {"thin strip at the right edge", 235, 0, 5, 320},
       {"thin strip at the bottom", 0, 310, 240, 10},
+      {"thin strip at the left edge", 0, 0, 5, 320},
+      {"thin strip at the top edge", 0, 0, 240, 9},
+      {"one pixel short of the first cell", 0, 0, 11, 15},
       {"empty", 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -142,6 +145,81 @@ TEST(DirtyGrid, FormListCutsAroundACoveredArea) {
   const std::vector<ZVFRect> expected = {{0, 0, 25, 49}, {72, 0, 168, 49}};
   EXPECT_EQ(g.formList(), expected);
   EXPECT_FALSE(g.isRectDirty(40, 10, 4, 4));  // only covered cells near it
+}
+
+// A cell counts as covered only when the area reaches its far edge: the last
+// covered column of an area ending at pixel "right" (exclusive) is
+// right / cell - 1.
+TEST(DirtyGrid, CoveredCellsEndAtTheAreasEdge) {
+  struct Case {
+    const char* name;
+    int x, y, w, h;
+    int firstColumn, lastColumn, firstRow, lastRow;  // covered cells; last < first: none
+  };
+  const Case cases[] = {
+      {"two whole cells", 0, 0, 24, 32, 0, 1, 0, 1},
+      {"one pixel short on the right", 0, 0, 23, 32, 0, 0, 0, 1},
+      {"one pixel short at the bottom", 0, 0, 24, 31, 0, 1, 0, 0},
+      {"one pixel late on the left", 1, 0, 35, 16, 1, 2, 0, 0},
+      {"the whole screen", 0, 0, 240, 320, 0, 19, 0, 19},
+  };
+  for (const Case& c : cases) {
+    ZVFDirtyGrid g = grid240();
+    g.markOpaque(c.x, c.y, c.w, c.h);
+    for (int col = 0; col < 20; ++col) {
+      for (int row = 0; row < 20; ++row) {
+        const bool covered =
+            col >= c.firstColumn && col <= c.lastColumn && row >= c.firstRow && row <= c.lastRow;
+        ASSERT_EQ(g.age(col, row), covered ? 1 : 0) << c.name << " cell " << col << "," << row;
+      }
+    }
+  }
+}
+
+// Screens just over a multiple of 20: the last cells start past the edge and
+// every rectangle stays inside the screen with a size that is not negative.
+TEST(DirtyGrid, RectanglesStayInsideOddScreens) {
+  for (auto [width, height] : {std::pair{241, 321}, std::pair{240, 321}, std::pair{241, 320},
+                               std::pair{21, 21}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    ZVFDirtyGrid g;
+    g.init(width, height);
+    g.clearDirty();
+    g.invalidateRect(0, 0, width, height);
+    g.buildFrameList();
+    ASSERT_FALSE(g.frameList().empty());
+    for (const ZVFRect& r : g.frameList()) {
+      EXPECT_GT(r.width, 0);
+      EXPECT_GT(r.height, 0);
+      EXPECT_LE(r.x + r.width, width);
+      EXPECT_LE(r.y + r.height, height);
+    }
+    // Only the last row and column: nothing of them lies on the screen
+    // when they start past its edge.
+    g.clearDirty();
+    g.invalidateRect(width + 5, height + 5, 0, 0);
+    g.buildFrameList();
+    for (const ZVFRect& r : g.frameList()) {
+      EXPECT_GT(r.width, 0);
+      EXPECT_GT(r.height, 0);
+      EXPECT_LE(r.y + r.height, height);
+    }
+    // The form list, cut around a covered middle.
+    g.clearDirty();
+    g.invalidateRect(0, 0, width, height);
+    g.buildFrameList();
+    g.markOpaque(width / 3, height / 3, width / 3, height / 3);
+    g.markOpaque(0, 0, 0, 0);
+    g.beginFormDraw();
+    g.computeVisible();
+    g.buildFormList();
+    for (const ZVFRect& r : g.formList()) {
+      EXPECT_GT(r.width, 0);
+      EXPECT_GT(r.height, 0);
+      EXPECT_LE(r.x + r.width, width);
+      EXPECT_LE(r.y + r.height, height);
+    }
+  }
 }
 
 }  // namespace

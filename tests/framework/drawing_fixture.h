@@ -141,6 +141,8 @@ class DrawingApp : public CZVFApplication {
     *table = &m_mode;
     return 1;
   }
+  // The tests register the classes they make by name themselves.
+  int32_t registerFactories() override { return 0; }
   void reportError(const char* source, int line, int32_t status) override {
     errors.push_back(std::string(source) + " " + std::to_string(status));
   }

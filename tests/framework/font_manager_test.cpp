@@ -212,6 +212,9 @@ TEST_F(FontManagerTest, FittingBackwards) {
       {u"AB\nCD", 4, 100, false, 2}, // a newline
       {u"ABCD", 0, 100, false, 0},
       {u"ABCD", 40, 100, false, 4},  // an end past the text stops at its terminator
+      {u"", 3, 0, false, 0},         // an empty text: nothing, never -1
+      {u"", 3, 100, true, 0},
+      {nullptr, 5, 100, false, 0},   // no text at all is never read
   };
   for (const auto& c : cases) {
     EXPECT_EQ(fonts->fitCharsBackward(c.text, c.end, c.width, kFont, c.anywhere), c.chars)

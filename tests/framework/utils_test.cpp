@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "compat/tick_clock.h"
 #include "compat/wide_text.h"
 #include "platform/ctl_state.h"
+#include "platform/zv_battery.h"
+#include "platform/zv_date_time.h"
+#include "platform/zv_language.h"
 #include "platform/zv_system.h"
 
 namespace {
@@ -112,23 +117,50 @@ TEST(Utils, YearRange) {
   EXPECT_EQ(std::u16string(out).substr(0, 5), u"2008-");
 }
 
+// Each forward reaches its own platform call with its arguments, seen from
+// the platform's side (a forward to the wrong call, or one that drops its
+// argument, differs here).
 TEST(Utils, Forwards) {
   ZVSeedRandom(7);
-  const uint32_t a = ZVFRandom(1000);
+  const uint32_t first = ZVRandom(1000), second = ZVRandom(1000);
   ZVSeedRandom(7);
-  EXPECT_EQ(ZVRandom(1000), a);
+  EXPECT_EQ(ZVFRandom(1000), first);
+  EXPECT_EQ(ZVFRandom(1000), second);
+  EXPECT_LT(ZVFRandom(3), 3u);
+
+  std::memcpy(g_ctlConfig.creatorCode, "mQvZ", 4);
+  EXPECT_EQ(ZVFGetCreatorCode(), 0x5A76516Du);  // the stored bytes, little-endian
   EXPECT_EQ(ZVFGetDeviceType(), ZVGetDeviceType());
-  EXPECT_EQ(ZVFGetCreatorCode(), ZVGetCreatorCode());
-  EXPECT_EQ(ZVFGetDeviceID(), 0u);
-  ZVFSetLanguage(1036);
-  EXPECT_EQ(ZVFGetLanguage(), 1036);
-  ZVBatteryStatus status;
-  ZVFGetBatteryStatus(&status);
-  EXPECT_LE(status.charge, 100);
-  char16_t time[16];
-  EXPECT_EQ(ZVFFormatCurrentTime(time, 16, true), 0);
+  EXPECT_EQ(ZVFGetDeviceID(), ZVGetDeviceID());
+
+  for (uint16_t language : {1036, 1031, 1033}) {
+    ZVFSetLanguage(language);
+    EXPECT_EQ(ZVGetLanguage(), language);
+    ZVSetLanguage(static_cast<uint16_t>(language + 1));
+    EXPECT_EQ(ZVFGetLanguage(), language + 1);
+  }
+
+  ZVBatteryStatus mine{}, platform{};
+  ZVFGetBatteryStatus(&mine);
+  ZVGetBatteryStatus(&platform);
+  EXPECT_EQ(mine.charge, platform.charge);
+  EXPECT_LE(mine.charge, 100);
+
+  // The time with and without seconds: the flag reaches the platform.
+  compat::setVirtualClock(true, 1000);
+  char16_t withSeconds[32], without[32], platformText[32];
+  ASSERT_EQ(ZVFFormatCurrentTime(withSeconds, 32, true), 0);
+  ASSERT_EQ(ZVFormatCurrentTime(platformText, 32, true), 0);
+  ASSERT_EQ(ZVFFormatCurrentTime(without, 32, false), 0);
+  EXPECT_GT(std::u16string(withSeconds).size(), std::u16string(without).size());
+  EXPECT_EQ(std::u16string(withSeconds).size(), std::u16string(platformText).size());
+
   EXPECT_GT(ZVFGetFreeMemory(), 0u);
-  ZVFSleep(0);
+  // Sleeping counts ticks of 10 ms.
+  const DWORD before = GetTickCount();
+  ZVFSleep(5);
+  EXPECT_EQ(GetTickCount() - before, 50u);
+  compat::setVirtualClock(false);
 }
 
 }  // namespace

@@ -4,9 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "audio/sound_test_host.h"
 #include "audio/tz_multichannel_audio_device.h"
 #include "audio/tz_sample.h"
+#include "audio/tz_song.h"
+#include "audio/tz_song_player.h"
+#include "compat/file_system.h"
+#include "tools/lib/module_writer.h"
 #include "compat/wave_out.h"
 #include "compat/waveout/wave_out_pump.h"
 #include "framework/zvf_application.h"
@@ -259,15 +267,168 @@ TEST_F(ManagerFixture, VoiceOperations) {
   EXPECT_TRUE(voice(0)->isIdle());
 }
 
-TEST_F(ManagerFixture, SongsWaitForTheSongPlayer) {
+TEST_F(ManagerFixture, WithoutASongPlayOnlyRecordsThePosition) {
   EXPECT_EQ(manager.songPosition(), -1);
   manager.playSong(0);  // the game asks for position 0 at start
   EXPECT_EQ(manager.songPosition(), 0);
   manager.playSong(-1);
   EXPECT_EQ(manager.songPosition(), -1);
-  EXPECT_EQ(manager.loadScreamTrackerSong("music.s3m"), -18);
-  EXPECT_EQ(manager.loadImpulseTrackerSong("music.it"), -18);
   EXPECT_FALSE(manager.hasSongPlayer());
+  EXPECT_EQ(device()->getMixer()->tickCallback(), nullptr);
+}
+
+// Songs are loaded from the program folder (the test binary's); the modules
+// are written into the scratch folder beside it.
+struct SongFixture : ManagerFixture {
+  void SetUp() override {
+    ManagerFixture::SetUp();
+    compat::makeFolders(QM_TEST_SCRATCH "/songs");
+    write("songs/two.s3m", R"(
+format s3m
+channels 2
+sample 1 wave square cycle 32 length 4000 loop 0 volume 48
+orders 0 1 2
+pattern 0
+0 0 C-4 1 - -
+0 1 G-4 1 - -
+pattern 1
+pattern 2
+)");
+    write("songs/three.it", R"(
+format it
+channels 3
+sample 1 wave saw cycle 32 length 4000 loop 0 volume 64
+orders 0
+pattern 0
+0 0 C-5 1 - -
+0 2 E-5 1 - -
+)");
+    write("songs/bad.s3m", "format s3m\nchannels 1\norders 0\npattern 0\n", 40);
+  }
+  void write(const char* name, const char* text, size_t cut = 0) {
+    std::vector<uint8_t> bytes = moduleFromText(text);
+    if (cut) bytes.resize(cut);
+    ASSERT_EQ(compat::writeFileAtomic(std::string(QM_TEST_SCRATCH "/") + name, bytes.data(), bytes.size()), 0);
+  }
+  // The name relative to the program folder (build/test/tests/).
+  static const char* path(const char* name) {
+    static std::string s;
+    s = std::string("../test-scratch/") + name;
+    return s.c_str();
+  }
+  void render(int frames) {
+    std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
+    device()->lock();
+    device()->getMixer()->render(out.data(), frames);
+    device()->unlock();
+  }
+  TzMixer* mixer() { return device()->getMixer(); }
+};
+
+TEST_F(SongFixture, LoadCreatesThePlayerWithTheMusicVolume) {
+  EXPECT_EQ(manager.loadScreamTrackerSong(path("songs/two.s3m")), 0);
+  ASSERT_TRUE(manager.hasSongPlayer());
+  ASSERT_NE(manager.song(), nullptr);
+  EXPECT_TRUE(manager.song()->isLoaded());
+  EXPECT_EQ(manager.songPlayer()->volume(), 64u);  // (64 x 256) >> 8
+  // Loading alone does not play.
+  EXPECT_EQ(mixer()->tickCallback(), nullptr);
+  manager.setMusicVolume(128);
+  EXPECT_EQ(manager.songPlayer()->volume(), 32u);
+  manager.setMusicMuted(true);
+  EXPECT_EQ(manager.songPlayer()->volume(), 0u);
+  manager.setMusicMuted(false);
+  EXPECT_EQ(manager.songPlayer()->volume(), 32u);
+}
+
+TEST_F(SongFixture, LoadFailuresLeaveNoSong) {
+  struct Case {
+    const char* name;
+    bool impulse;
+    const char* file;
+  } cases[] = {
+      {"missing file", false, "songs/none.s3m"},
+      {"truncated module", false, "songs/bad.s3m"},
+      {"no name", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(manager.loadImpulseTrackerSong(path("songs/three.it")), 0) << c.name;
+    const char* file = c.file ? path(c.file) : nullptr;
+    EXPECT_EQ(c.impulse ? manager.loadImpulseTrackerSong(file) : manager.loadScreamTrackerSong(file), -1) << c.name;
+    EXPECT_FALSE(manager.hasSongPlayer()) << c.name;
+    EXPECT_EQ(manager.song(), nullptr) << c.name;
+  }
+}
+
+TEST_F(SongFixture, PlaySongAttachesFromVoiceFourAtThePosition) {
+  ASSERT_EQ(manager.loadScreamTrackerSong(path("songs/two.s3m")), 0);
+  manager.playSong(1);
+  TzSongPlayer* player = manager.songPlayer();
+  EXPECT_EQ(device()->effectChannels(), 4);
+  EXPECT_EQ(mixer()->voiceCount(), 6);  // 4 effect voices + 2 channels
+  EXPECT_EQ(mixer()->tickUser(), player);
+  EXPECT_EQ(player->orderPosition(), 1);
+  EXPECT_EQ(player->firstVoice(), 4);
+  manager.playSong(0);
+  render(2000);
+  EXPECT_FALSE(mixer()->voice(4)->isIdle());
+  EXPECT_FALSE(mixer()->voice(5)->isIdle());
+  EXPECT_EQ(mixer()->voice(4)->halfPeriod(), 856);  // C-4
+  EXPECT_EQ(mixer()->voice(5)->volume(), (64 * 48 / 64 * 64) / 256);
+  // A negative position stops the music and keeps the player.
+  manager.playSong(-1);
+  render(2000);
+  EXPECT_TRUE(manager.hasSongPlayer());
+  EXPECT_TRUE(mixer()->voice(4)->isIdle());
+  EXPECT_EQ(mixer()->voiceCount(), 4);
+  // Effects still play on their voices.
+  int32_t got = -2;
+  manager.playSample(4000, 8, 0, 256, 1, false, &got);
+  EXPECT_EQ(got, 0);
+}
+
+TEST_F(SongFixture, ReplacingOrEndingTheSongTakesThePlayerOffTheMixer) {
+  ASSERT_EQ(manager.loadScreamTrackerSong(path("songs/two.s3m")), 0);
+  manager.playSong(0);
+  render(3000);
+  // The old player is deleted: no render may call it, nor mix its song.
+  ASSERT_EQ(manager.loadImpulseTrackerSong(path("songs/three.it")), 0);
+  EXPECT_EQ(mixer()->tickCallback(), nullptr);
+  render(3000);
+  for (int v = 4; v < TzMixer::kMaxVoices; ++v) EXPECT_TRUE(mixer()->voice(v)->isIdle()) << v;
+  manager.playSong(0);
+  render(3000);
+  EXPECT_EQ(mixer()->voiceCount(), 7);
+  EXPECT_FALSE(mixer()->voice(6)->isIdle());
+  EXPECT_EQ(manager.terminate(), 0);
+  EXPECT_FALSE(manager.hasSongPlayer());
+}
+
+// The audio thread mixes under the device lock while the main thread loads,
+// starts, stops and replaces songs: under ASan a render into a deleted
+// player or a deleted song's samples would be reported.
+TEST_F(SongFixture, SongsChangeWhileTheAudioThreadRenders) {
+  std::atomic<bool> stop{false};
+  std::thread audio([&] {
+    std::vector<int16_t> out(512);
+    while (!stop) {
+      device()->lock();
+      mixer()->render(out.data(), 256);
+      device()->unlock();
+    }
+  });
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_EQ(i % 2 ? manager.loadScreamTrackerSong(path("songs/two.s3m"))
+                    : manager.loadImpulseTrackerSong(path("songs/three.it")),
+              0);
+    manager.playSong(static_cast<int16_t>(i % 3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (i % 5 == 0) manager.playSong(-1);
+    manager.setMusicVolume(static_cast<uint16_t>(i * 8));
+  }
+  stop = true;
+  audio.join();
+  EXPECT_EQ(manager.terminate(), 0);
 }
 
 TEST_F(ManagerFixture, UpdateAndTerminate) {

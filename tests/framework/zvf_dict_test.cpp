@@ -125,6 +125,50 @@ TEST_F(DictTest, RandomWordsHonourLengthClassAndRating) {
   }
 }
 
+// The draw order, with the random numbers given: the letter pair, then the
+// length, then the starting record (random(count - 1)), then the records
+// round from there; a pair without the block moves on to the next pair.
+TEST_F(DictTest, RandomWordDrawOrderFollowsTheNumbersDrawn) {
+  const struct {
+    const char* what;
+    uint32_t minLength, maxLength, minRating;
+    std::vector<uint32_t> numbers;  // what the random source answers, in order
+    const char16_t* word;
+    size_t drawn;                   // numbers used
+  } cases[] = {
+      {"pair C A, record 3 of the seven", 4, 4, 0, {2, 0, 3}, u"CAGE", 3},
+      {"the start wraps within count - 1", 4, 4, 0, {2, 0, 13}, u"CABE", 3},
+      {"records round from the start, past the last", 4, 4, 58, {2, 0, 4}, u"CAAB", 3},
+      {"B A has no block: the next pair", 4, 4, 0, {1, 0, 0}, u"CAAB", 3},
+      {"length 3 + 1 of the range", 3, 5, 0, {2, 0, 1, 2}, u"CAFE", 4},
+      {"length 3 + 0: a block of one record", 3, 5, 0, {2, 0, 0}, u"CAT", 3},
+      {"a two-letter word", 2, 2, 0, {14, 23}, u"OX", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t used = 0;
+    CZVFDict dict(nullptr);
+    dict.setRandomSource([&](uint32_t) { return used < c.numbers.size() ? c.numbers[used++] : 0u; });
+    ASSERT_EQ(dict.setLanguage(1033), 0);
+    ASSERT_EQ(dict.randomWord(c.minLength, c.maxLength, 0, 0, c.minRating, 64), 0);
+    ASSERT_EQ(dict.firstResult(), 0);
+    EXPECT_EQ(dict.getResult()->text, c.word);
+    EXPECT_EQ(used, c.drawn);
+  }
+  // Draws append their words in order.
+  std::vector<uint32_t> numbers = {2, 0, 3, 2, 0, 4, 14, 23};
+  size_t used = 0;
+  CZVFDict dict(nullptr);
+  dict.setRandomSource([&](uint32_t) { return used < numbers.size() ? numbers[used++] : 0u; });
+  ASSERT_EQ(dict.setLanguage(1033), 0);
+  ASSERT_EQ(dict.randomWord(4, 4, 0, 0, 0, 64), 0);
+  ASSERT_EQ(dict.randomWord(4, 4, 0, 0, 58, 64), 0);
+  ASSERT_EQ(dict.randomWord(2, 2, 0, 0, 0, 64), 0);
+  std::vector<std::u16string> texts;
+  for (int ok = dict.firstResult(); ok == 0; ok = dict.nextResult()) texts.push_back(dict.getResult()->text);
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"CAGE", u"CAAB", u"OX"}));
+}
+
 TEST_F(DictTest, RandomWordsAreSeededAndFailWhenNothingPasses) {
   auto draw = [](uint32_t seed) {
     CZVFDict dict(nullptr);

@@ -228,6 +228,96 @@ TEST(ZVFStream, RecordModesAndMemoryModesShareTheLayout) {
   EXPECT_EQ(back.serialize(&orphan), -1);
 }
 
+// A counting double of the database: every accessor call is logged with its
+// offset (and value for writes); a write may be made to fail.
+struct CountingDatabase : CZVFRsrcDatabase {
+  std::vector<std::string> calls;
+  int writeAnswer = 0;
+  void log(const char* what, uint32_t offset, uint32_t value = 0, bool withValue = false) {
+    calls.push_back(std::string(what) + "@" + std::to_string(offset) +
+                    (withValue ? "=" + std::to_string(value) : ""));
+  }
+  int writeU8(uint8_t* b, uint32_t o, uint8_t v) override {
+    log("w8", o, v, true);
+    return writeAnswer ? writeAnswer : CZVFRsrcDatabase::writeU8(b, o, v);
+  }
+  uint8_t readU8(const uint8_t* b, uint32_t o) override {
+    log("r8", o);
+    return CZVFRsrcDatabase::readU8(b, o);
+  }
+  int writeU16(uint8_t* b, uint32_t o, uint16_t v) override {
+    log("w16", o, v, true);
+    return writeAnswer ? writeAnswer : CZVFRsrcDatabase::writeU16(b, o, v);
+  }
+  uint16_t readU16(const uint8_t* b, uint32_t o) override {
+    log("r16", o);
+    return CZVFRsrcDatabase::readU16(b, o);
+  }
+  int writeU32(uint8_t* b, uint32_t o, uint32_t v) override {
+    log("w32", o, v, true);
+    return writeAnswer ? writeAnswer : CZVFRsrcDatabase::writeU32(b, o, v);
+  }
+  uint32_t readU32(const uint8_t* b, uint32_t o) override {
+    log("r32", o);
+    return CZVFRsrcDatabase::readU32(b, o);
+  }
+};
+
+// The record modes move every element through the database's accessors, one
+// call per element at its offset, and pass a failing write's answer on;
+// the memory modes and measuring never call them.
+TEST(ZVFStream, RecordModesGoThroughTheDatabaseCalls) {
+  CountingDatabase db;
+  std::vector<uint8_t> record(16, 0);
+  ZVFStream w;
+  w.mode = ZVFStream::kRecordWrite;
+  w.buffer = record.data();
+  w.size = 16;
+  w.database = &db;
+  uint32_t word = 0x01020304;
+  uint16_t halves[2] = {0xABCD, 7};
+  char16_t text[2] = {u'H', 0};
+  uint8_t bytes[2] = {9, 8};
+  ASSERT_EQ(ZVFStream::transferU32(&w, &word, 1, 0), 0);
+  ASSERT_EQ(ZVFStream::transferU16(&w, halves, 2, 0), 0);
+  ASSERT_EQ(ZVFStream::transferWideText(&w, 2, text, 0), 0);
+  ASSERT_EQ(ZVFStream::transferBytes(&w, 2, bytes, 0), 0);
+  EXPECT_EQ(db.calls, (std::vector<std::string>{"w32@0=16909060", "w16@4=43981", "w16@6=7", "w16@8=72",
+                                                "w16@10=0", "w8@12=9", "w8@13=8"}));
+  EXPECT_EQ(record[0], 1);
+  EXPECT_EQ(record[13], 8);
+
+  db.calls.clear();
+  ZVFStream r = w;
+  r.mode = ZVFStream::kRecordRead;
+  r.position = 0;
+  uint32_t word2 = 0;
+  uint16_t halves2[2] = {};
+  ASSERT_EQ(ZVFStream::transferU32(&r, &word2, 1, 0), 0);
+  ASSERT_EQ(ZVFStream::transferU16(&r, halves2, 2, 0), 0);
+  EXPECT_EQ(word2, word);
+  EXPECT_EQ(halves2[0], 0xABCD);
+  EXPECT_EQ(db.calls, (std::vector<std::string>{"r32@0", "r16@4", "r16@6"}));
+
+  // A failing write's status comes back.
+  db.calls.clear();
+  db.writeAnswer = -7;
+  w.position = 0;
+  EXPECT_EQ(ZVFStream::transferU32(&w, &word, 1, 0), -7);
+  EXPECT_EQ(ZVFStream::transferU8(&w, bytes, 1, 0), -7);
+
+  // Measuring and the memory modes leave the database alone.
+  db.calls.clear();
+  for (uint32_t mode : {ZVFStream::kMeasure, ZVFStream::kMemoryRead, ZVFStream::kMemoryWrite}) {
+    ZVFStream m = w;
+    m.mode = mode;
+    m.position = 0;
+    ZVFStream::transferU32(&m, &word, 1, 0);
+    ZVFStream::transferU16(&m, halves, 2, 0);
+  }
+  EXPECT_TRUE(db.calls.empty());
+}
+
 TEST(ZVFStream, OlderStreamLeavesNewerFieldsAtTheirDefaults) {
   // A version-1 record: the 10-byte name (from version 4) is absent.
   std::vector<uint8_t> bytes = {0, 0, 0, 5, 0, 6, 0, 7};

@@ -225,6 +225,17 @@ TEST_F(GraphicsTest, MalformedBstFailCleanlyAndRegisterNothing) {
       {"unpacked size beyond any set", edit(packed, [](auto& b) { b[2] = 0x7F; }), -1},
       {"packed output beyond the unpacked size", edit(packed, [](auto& b) { b[5] = 4; }), -1},
       {"packed stored size past the end", edit(packed, [](auto& b) { b[7] = 0x7F; }), -1},
+      // The set's unpacked size and the LZ header's output size both 10
+      // bytes larger than the streams produce.
+      {"packed header claiming more than its streams produce", edit(packed, [&](auto& b) {
+         auto grow = [&b](size_t at) {
+           uint32_t v = (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (b[at + 2] << 8) | b[at + 3];
+           v += 10;
+           for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+         };
+         grow(2);
+         grow(data + 8);
+       }), -1},
   };
   for (const Case& c : cases) {
     ZVBlobSet set;

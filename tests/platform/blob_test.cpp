@@ -67,6 +67,9 @@ TEST_F(BlobTest, DrawTable) {
       {"vertical flip", 10, 1, 0, 0x0800, 1, {}, ".d.f.|.abc.|....."},
       {"both flips", 10, 1, 0, 0x1800, 1, {}, ".f.d.|.cba.|....."},
       {"cut on the left", 10, -1, 0, 0, 1, {}, "bc...|.f...|....."},
+      // The rows above the plane make no pointer (UBSan sees one that wraps).
+      {"cut at the top", 10, 1, -1, 0, 1, {}, ".d.f.|.....|....."},
+      {"cut at the top and on the left", 10, -1, -1, 0, 1, {}, ".f...|.....|....."},
       // A flipped blob shows the pixels the whole flipped blob puts there.
       {"flipped, cut on the left", 10, -1, 0, 0x1000, 1, {}, "ba...|.d...|....."},
       {"flipped, cut on the right", 10, 3, 0, 0x1000, 1, {}, "...cb|...f.|....."},

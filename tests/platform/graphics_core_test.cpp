@@ -152,6 +152,9 @@ TEST_F(GraphicsTest, ClipCopyTable) {
       {15, 6, 0, 0, 10, 10, 1, 15, 6, 0, 0, 5, 4},     // source cut on both far edges
       {20, 0, 0, 0, 5, 5, 0, 20, 0, 0, 0, 5, 5},       // source x at its width
       {0, 0, -10, 0, 10, 5, 0, 10, 0, 0, 0, 0, 5},     // clipped to width 0: nothing
+      {0, 0, 0, 12, 10, 5, 1, 0, 0, 0, 12, 10, 4},     // past the destination's bottom
+      {0, 0, 3, 15, 10, 5, 1, 0, 0, 3, 15, 10, 1},     // only its last row left
+      {0, 0, 0, 16, 10, 5, 0, 0, 0, 0, 16, 10, 5},     // starts below it: nothing
   };
   for (const ClipCase& c : cases) {
     int sx = c.sx, sy = c.sy, dx = c.dx, dy = c.dy, w = c.w, h = c.h;
@@ -226,6 +229,54 @@ TEST_F(GraphicsTest, GradientRows) {
   drawInto(1, 4, 0);
   ZVFillGradient(0, -2, 1, 2, 0x0000, 0x001F, 0, 256);
   EXPECT_EQ(px(0, 0), ((0x1F * 8 * 2 / 4) & 0xF8) >> 3);
+}
+
+// Descending gradients step each channel down, the division truncating
+// toward zero (row 2 of green 252 -> 0 over 5 rows is 152, not 151).
+TEST_F(GraphicsTest, DescendingGradients) {
+  auto pack = [](int r, int g, int b) {
+    return static_cast<uint16_t>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | ((b & 0xF8) >> 3));
+  };
+  drawInto(1, 6, 0xFFFF);
+  ZVFillGradient(0, 0, 1, 4, 0xF800, 0x0000, 0, 256);
+  const int reds[4] = {248, 186, 124, 62};
+  for (int y = 0; y < 4; ++y) EXPECT_EQ(px(0, y), pack(reds[y], 0, 0)) << y;
+  drawInto(1, 6, 0xFFFF);
+  ZVFillGradient(0, 0, 1, 5, 0x07E0, 0x0000, 0, 256);
+  for (int y = 0; y < 5; ++y) {
+    const int g = 252 + (0 - 252) * y / 5;
+    EXPECT_EQ(px(0, y), pack(0, g, 0)) << y;
+  }
+  EXPECT_EQ(px(0, 2), pack(0, 152, 0));
+  // Blue 248 down to 8 over 3 rows: 248, 168, 88.
+  drawInto(1, 3, 0);
+  ZVFillGradient(0, 0, 1, 3, 0x001F, 0x0001, 0, 256);
+  EXPECT_EQ(px(0, 1), pack(0, 0, 168));
+  EXPECT_EQ(px(0, 2), pack(0, 0, 88));
+}
+
+// A copy inside one plane whose source and destination overlap reads every
+// source pixel before it is overwritten, in every direction.
+TEST_F(GraphicsTest, OverlappingCopiesWithinOnePlane) {
+  const struct {
+    int sx, sy, dx, dy;
+  } moves[] = {{0, 0, 1, 1}, {1, 1, 0, 0}, {0, 0, 2, 0}, {2, 0, 0, 0}, {0, 0, 0, 1}, {0, 1, 0, 0}};
+  for (const auto& m : moves) {
+    SCOPED_TRACE(testing::Message() << m.sx << "," << m.sy << " -> " << m.dx << "," << m.dy);
+    drawInto(8, 5, 0);
+    for (int y = 0; y < 5; ++y) {
+      for (int x = 0; x < 8; ++x) target.imageBits[y * target.stride + x] = static_cast<uint16_t>(y * 8 + x + 1);
+    }
+    std::vector<uint16_t> before(target.imageBits, target.imageBits + 8 * 5);
+    ASSERT_EQ(ZVSpriteDraw(&target, m.sx, m.sy, m.dx, m.dy, 6, 4), 0);
+    for (int y = 0; y < 5; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const bool inside = x >= m.dx && x < m.dx + 6 && y >= m.dy && y < m.dy + 4;
+        const uint16_t want = inside ? before[(y - m.dy + m.sy) * 8 + (x - m.dx + m.sx)] : before[y * 8 + x];
+        ASSERT_EQ(px(x, y), want) << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST_F(GraphicsTest, LinesAndPlots) {

@@ -46,6 +46,21 @@ std::string nested(int depth) {
   return s + "</Hostile>";
 }
 
+std::string repeated(const std::string& unit, int count) {
+  std::string s;
+  s.reserve(unit.size() * count);
+  for (int i = 0; i < count; ++i) s += unit;
+  return s;
+}
+
+// 200,000 nested elements behind a construct that a reader who tokenises
+// differently from TinyXML would step over: the parse would recurse once per
+// level and overflow the stack.
+const int kDeep = 200000;
+std::string hiddenBehind(const std::string& opener, const std::string& closer) {
+  return opener + "<Hostile>" + repeated("<a>", kDeep) + closer;
+}
+
 struct FileCase {
   const char* name;
   std::function<std::string()> bytes;
@@ -92,6 +107,38 @@ TEST(HostileFiles, LoadSafelyWithAClearStatus) {
       {"nested 100000 deep", [] { return nested(100000); }, -1},
       {"nested 100000 deep, packed", [] { return wellFormed(nested(100000)); }, -1},
       {"nested 200 deep", [] { return nested(200); }, 0},
+      // "<?name" ends at the first '>', not at "?>".
+      {"elements after a processing instruction's '>'", [] {
+         return hiddenBehind(kDeclaration + "<?pi >", "?>");
+       }, -1},
+      {"elements after a processing instruction's '>', packed", [] {
+         return wellFormed(hiddenBehind(kDeclaration + "<?pi >", "?>"));
+       }, -1},
+      // End tags outside every element close nothing.
+      {"leading end tags", [] { return hiddenBehind(kDeclaration + repeated("</a>", kDeep), ""); }, -1},
+      {"leading end tags, packed", [] {
+         return wellFormed(hiddenBehind(kDeclaration + repeated("</a>", kDeep), ""));
+       }, -1},
+      // The declaration's quoted version holds "?>" and a comment's opener.
+      {"a comment opener inside the declaration", [] {
+         return hiddenBehind("<?xml version=\"?><!--\" ?>", "-->");
+       }, -1},
+      {"a CDATA opener inside the declaration", [] {
+         return hiddenBehind("<?xml version=\"?><![CDATA[\" ?>", "]]>");
+       }, -1},
+      {"elements after a doctype", [] {
+         return hiddenBehind(kDeclaration + "<!DOCTYPE x>", "");
+       }, -1},
+      {"elements inside a comment are text", [] {
+         return kDeclaration + "<Hostile><!--" + repeated("<a>", kDeep) + "--><S/></Hostile>";
+       }, 0},
+      {"elements inside CDATA are text", [] {
+         return kDeclaration + "<Hostile><S><![CDATA[" + repeated("<a>", kDeep) + "]]></S></Hostile>";
+       }, 0},
+      {"leaves around the root", [] {
+         return kDeclaration + "<!DOCTYPE Hostile><?pi x?></stray><!-- c --><Hostile>" +
+                repeated("<a>", 200) + repeated("</a>", 200) + "</Hostile><!-- end -->";
+       }, 0},
       {"unclosed quote in a tag", [] { return kDeclaration + "<Hostile a=\"" + std::string(5000, '<'); }, -1},
       {"a name of 100000 characters", [] {
          return document("<" + std::string(100000, 'n') + " ver=\"0\" value=\"0001\" />");
@@ -232,6 +279,30 @@ TEST(HostileFiles, ADamagedFileFallsBackToItsCopy) {
   ZVSaveFile file;
   ASSERT_EQ(ZVOpenSaveFile(&file, u"Hostile", 1), 0);
   auto root = ZVOpenRootSection(&file);
+  auto section = ZVOpenSaveSection(root.get(), "S", kZVSectionOpenExisting);
+  uint16_t v = 0;
+  ZVSerializeU16(section.get(), "k", &v, 0, 0);
+  EXPECT_EQ(v, 7);
+}
+
+// A hostile file and a hostile copy: the settings start from their defaults,
+// and the next start does not meet the file again.
+TEST(HostileFiles, ADeepFileAndItsCopyGiveTheDefaults) {
+  ScratchHome home("hostile-deep-settings");
+  const std::string path = home.config() + "/Hostile.save";
+  const std::string bad = wellFormed(hiddenBehind(kDeclaration + repeated("</a>", kDeep), ""));
+  ASSERT_EQ(compat::writeFileAtomic(path, bad.data(), bad.size()), 0);
+  ASSERT_EQ(compat::writeFileAtomic(path + ".bak", bad.data(), bad.size()), 0);
+  ZVSaveFile file;
+  EXPECT_EQ(ZVOpenSaveFile(&file, u"Hostile", 1), -1);
+  EXPECT_FALSE(compat::fileInfo(path).exists);
+
+  const std::string good = wellFormed(document("<k ver=\"0\" value=\"0007\" />"));
+  ASSERT_EQ(compat::writeFileAtomic(path, bad.data(), bad.size()), 0);
+  ASSERT_EQ(compat::writeFileAtomic(path + ".bak", good.data(), good.size()), 0);
+  ZVSaveFile again;
+  ASSERT_EQ(ZVOpenSaveFile(&again, u"Hostile", 1), 0);
+  auto root = ZVOpenRootSection(&again);
   auto section = ZVOpenSaveSection(root.get(), "S", kZVSectionOpenExisting);
   uint16_t v = 0;
   ZVSerializeU16(section.get(), "k", &v, 0, 0);

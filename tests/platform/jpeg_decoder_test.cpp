@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <random>
 
 #include "jpeg_referee.h"
@@ -92,7 +94,49 @@ TEST(JpegDecoder, HostileDataStaysInside) {
     ZVJpegDecoder d;
     ASSERT_TRUE(d.readHeader(stream.data(), stream.size(), nullptr, nullptr, nullptr));
     std::vector<uint16_t> out(static_cast<size_t>(w) * h);
-    EXPECT_TRUE(d.decode(out.data(), out.size()));
+    // Data that runs out early is refused; either way nothing is touched
+    // outside (ASan watches).
+    d.decode(out.data(), out.size());
+  }
+}
+
+// A stream whose data runs out long before the image is complete is refused
+// at once instead of decoding the rest from zero bits; one that runs out in
+// its last row of units decodes.
+TEST(JpegDecoder, DataThatRunsOutEarlyIsRefused) {
+  const struct {
+    int width, height;
+    size_t dataBytes;
+    bool decodes;
+  } cases[] = {
+      {800, 800, 3, false},  // 50 rows of units from three bytes
+      {64, 48, 0, false},    // three rows, no data
+      {64, 32, 0, true},     // two rows: the one where it ran out and one more
+      {16, 16, 0, true},
+      {8, 8, 3, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " " << c.dataBytes);
+    std::vector<uint8_t> stream = {static_cast<uint8_t>(c.width & 0xFF), static_cast<uint8_t>(c.width >> 8),
+                                   static_cast<uint8_t>(c.height & 0xFF), static_cast<uint8_t>(c.height >> 8),
+                                   75, 0};
+    stream.resize(stream.size() + c.dataBytes, 0x5A);
+    ZVJpegDecoder d;
+    ASSERT_TRUE(d.readHeader(stream.data(), stream.size(), nullptr, nullptr, nullptr));
+    std::vector<uint16_t> out(static_cast<size_t>(c.width) * c.height);
+    EXPECT_EQ(d.decode(out.data(), out.size()), c.decodes);
+  }
+}
+
+// No screen mode is wider or taller than 800: larger sizes are refused.
+TEST(JpegDecoder, SizesBeyondEveryScreenModeAreRefused) {
+  for (auto [w, h, ok] : {std::tuple{800, 800, true}, std::tuple{801, 8, false},
+                          std::tuple{8, 801, false}, std::tuple{5140, 5140, false}}) {
+    const uint8_t header[6] = {static_cast<uint8_t>(w & 0xFF), static_cast<uint8_t>(w >> 8),
+                               static_cast<uint8_t>(h & 0xFF), static_cast<uint8_t>(h >> 8), 50, 0};
+    ZVJpegDecoder d;
+    int width = 0, height = 0;
+    EXPECT_EQ(d.readHeader(header, 6, &width, &height, nullptr), ok) << w << "x" << h;
   }
 }
 
@@ -110,6 +154,11 @@ TEST(JpegStreamWriter, RefusesFilesTheStreamCannotHold) {
   ASSERT_EQ(std::system(("cjpeg -quality 60 -baseline -sample 1x1 -outfile '" + base +
                          "-444.jpg' '" + base + ".ppm'").c_str()), 0);
   EXPECT_FALSE(qmtools::jpegStreamFromJfif(qmtest::readFile(base + "-444.jpg"), 60).error.empty());
+  // Optimised Huffman tables: the stream has only the standard ones.
+  ASSERT_EQ(std::system(("cjpeg -quality 60 -baseline -optimize -outfile '" + base + "-opt.jpg' '" +
+                         base + ".ppm'").c_str()), 0);
+  const std::string error = qmtools::jpegStreamFromJfif(qmtest::readFile(base + "-opt.jpg"), 60).error;
+  EXPECT_NE(error.find("Huffman table"), std::string::npos) << error;
 }
 
 }  // namespace

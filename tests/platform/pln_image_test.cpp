@@ -166,6 +166,27 @@ TEST_F(GraphicsTest, MalformedPlnFailCleanly) {
       {"jpeg of another size", qmtools::writePlnJpeg(4, 4, jpegOtherSize), -1},
       {"jpeg of width 0", qmtools::writePlnJpeg(4, 4, {0, 0, 4, 0, 50, 0}), -1},
       {"jpeg without data decodes", qmtools::writePlnJpeg(4, 4, jpeg6), 0},
+      // Three data bytes for the whole image: zero bits would decode it.
+      {"jpeg 5140 x 5140 from three bytes",
+       qmtools::writePlnJpeg(5140, 5140, {0x14, 0x14, 0x14, 0x14, 50, 0, 0xA5, 0x5A, 0xFF}), -1},
+      {"jpeg 800 x 800 from three bytes",
+       qmtools::writePlnJpeg(800, 800, {0x20, 0x03, 0x20, 0x03, 50, 0, 0xA5, 0x5A, 0xFF}), -1},
+      // Seventeen bytes must not make a plane of gigabytes.
+      {"raw 32767 x 32766 from no data", [&] {
+         auto b = std::vector<uint8_t>(rawGood.begin(), rawGood.begin() + 17);
+         b[10] = 0x7F, b[11] = 0xFF, b[12] = 0x7F, b[13] = 0xFE;
+         return b;
+       }(), -1},
+      {"raw 2049 wide", [&] {
+         auto b = rawGood;
+         b[10] = 0x08, b[11] = 0x01;
+         return b;
+       }(), -1},
+      {"zlib 2000 x 2000 from a few bytes", [&] {
+         auto b = qmtools::writePlnZlib(4, 4, pixels);
+         b[10] = 0x07, b[11] = 0xD0, b[12] = 0x07, b[13] = 0xD0;
+         return b;
+       }(), -1},
       {"raw shorter than the image", std::vector<uint8_t>(rawGood.begin(), rawGood.end() - 9), 0},
       {"raw stored size past the end", [&] {
          auto b = rawGood;

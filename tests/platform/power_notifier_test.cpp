@@ -57,4 +57,33 @@ TEST(PowerNotifier, PostsOnlyWhileInFrontAndStops) {
   g_ctlState.mainWindow = nullptr;
 }
 
+// The worker asks for the foreground window while the main thread changes it:
+// under ThreadSanitizer this shows a race on the window system's state.
+TEST(PowerNotifier, ForegroundChangesWhileTheWorkerAsks) {
+  compat::restartMessageLoop();
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = quietProc;
+  wc.lpszClassName = u"PowerRace";
+  RegisterClassW(&wc);
+  HWND hwnd = CreateWindowExW(0, u"PowerRace", u"p", 0, 0, 0, 32, 32, nullptr, nullptr, nullptr,
+                              nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  g_ctlState.mainWindow = hwnd;
+  ShowWindow(hwnd, SW_SHOW);
+  ZVPowerNotifier& notifier = ZVGetPowerNotifier();
+  ZVPowerNotifierEnable(&notifier, 1);
+  for (int i = 0; i < 2000; ++i) {
+    if (i % 2) {
+      SetForegroundWindow(GetDesktopWindow());
+    } else {
+      SetForegroundWindow(hwnd);
+    }
+    compat::broadcastPowerChange(true);
+  }
+  ZVPowerNotifierEnable(&notifier, 0);
+  EXPECT_EQ(notifier.thread, nullptr);
+  DestroyWindow(hwnd);
+  g_ctlState.mainWindow = nullptr;
+}
+
 }  // namespace

@@ -123,6 +123,24 @@ struct LayoutCase {
 
 std::vector<int> values(const ZVRect& r) { return {r.x, r.y, r.width, r.height}; }
 
+// The lower edge of the no-scale band: a scale of 2040/2048 still shows the
+// screen unscaled, one pixel less scales it.
+TEST_F(GraphicsTest, TheLowerEdgeOfTheNoScaleBand) {
+  const struct {
+    int windowWidth;
+    int scaled;
+    uint32_t scale;
+  } cases[] = {{255, 0, 2048}, {254, 1, 2032}, {256, 0, 2048}};
+  for (const auto& c : cases) {
+    TestWindow::resize(c.windowWidth, 256);
+    ZVSetFullScreen(true);
+    ASSERT_EQ(ZVInitScreen(16, 256, 256), 0);
+    const ZVScreenState& s = ZVGetScreenState();
+    EXPECT_EQ(s.scaled, c.scaled) << c.windowWidth;
+    EXPECT_EQ(s.scale, c.scale) << c.windowWidth;
+  }
+}
+
 TEST_F(GraphicsTest, LayoutTable) {
   const LayoutCase cases[] = {
       {"240 x 320 on 240 x 268", 240, 268, true, 240, 320, 1, 1715, {0, 0, 200, 267},
@@ -183,6 +201,34 @@ void fillBackBuffer(unsigned seed) {
   std::mt19937 random(seed);
   for (int i = 0; i < back->width * back->height; ++i) {
     back->imageBits[i] = static_cast<uint16_t>(1 + random() % 0xFFFE);
+  }
+}
+
+// A back buffer smaller (or narrower) than the logical screen: presenting,
+// scaled or not, reads only the buffer's own pixels (ASan watches).
+TEST_F(GraphicsTest, ABackBufferSmallerThanTheScreenIsReadWithinItself) {
+  struct Case {
+    int windowWidth, windowHeight, planeWidth, planeHeight;
+  };
+  const Case cases[] = {{480, 640, 120, 160}, {480, 640, 240, 100}, {480, 640, 100, 320},
+                        {240, 320, 120, 160}, {333, 444, 239, 319}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.windowWidth << "x" << c.windowHeight << " plane "
+                                    << c.planeWidth << "x" << c.planeHeight);
+    TestWindow::resize(c.windowWidth, c.windowHeight);
+    ZVSetFullScreen(true);
+    ASSERT_EQ(ZVInitScreen(16, 240, 320), 0);
+    ASSERT_EQ(ZVCreateScreenPlane(c.planeWidth, c.planeHeight), 0);
+    fillBackBuffer(7);
+    ZVUpdateScreen(nullptr);
+    const ZVRect r{0, 0, 240, 320};
+    ZVUpdateScreen(&r);
+    const ZVRect corner{200, 300, 40, 20};
+    ZVUpdateScreen(&corner);
+    // The buffer's first pixel still reaches the window's top-left.
+    const ZVScreenState& s = ZVGetScreenState();
+    EXPECT_EQ(TestWindow::at(std::max(0, -s.display.x), std::max(0, -s.display.y)),
+              ZVGetScreenPlane()->imageBits[0]);
   }
 }
 

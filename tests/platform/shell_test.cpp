@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <fstream>
+#include <vector>
 
 #include "compat/file_system.h"
 #include "compat/message_queue.h"
@@ -18,7 +19,9 @@
 #include "platform/zv_app_bridge.h"
 #include "platform/zv_pending_services.h"
 #include "platform/zv_power_notifier.h"
+#include "platform/zv_screen.h"
 #include "platform/zv_shell.h"
+#include "platform/zv_system.h"
 #include "platform/zv_text_input.h"
 #include "platform/zv_window_proc.h"
 #include "tests/platform/shell_test_app.h"
@@ -154,6 +157,78 @@ TEST_F(WindowProcTest, MessageOrderRules) {
   g_ctlState.quit = 0;
 }
 
+// The Start key (91) closes the program as a key; a typed "[" is the
+// character 91 and goes to the application. Escape closes either way.
+TEST_F(WindowProcTest, StartKeyOnlyAsAKey) {
+  struct Case {
+    UINT message;
+    WPARAM wParam;
+    bool closes;
+  };
+  const Case cases[] = {
+      {WM_CHAR, '[', false},
+      {WM_KEYDOWN, 219, false},  // the "[" key itself
+      {WM_KEYDOWN, VK_LWIN, true},
+      {WM_KEYUP, VK_LWIN, true},
+      {WM_CHAR, VK_ESCAPE, true},
+      {WM_KEYUP, VK_ESCAPE, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.message) + " " + std::to_string(c.wParam));
+    trace().clear();
+    g_ctlState.quit = 0;
+    send(c.message, c.wParam);
+    EXPECT_EQ(g_ctlState.quit, c.closes ? 1 : 0);
+    EXPECT_EQ(count("close"), c.closes ? 1 : 0);
+    const std::string seen = (c.message == WM_CHAR ? "char " : "key ") + std::to_string(c.wParam);
+    EXPECT_EQ(count(seen), c.closes ? 0 : 1);
+  }
+  g_ctlState.quit = 0;
+}
+
+// Creating the window remembers the orientation to restore.
+TEST_F(WindowProcTest, CreationRemembersTheOrientation) {
+  EXPECT_EQ(ZVRestoreDisplayOrientation(), 0);
+}
+
+// A frame every period, also across the millisecond clock's wrap (where
+// milliseconds / 10 would jump back and make every tick a frame).
+TEST_F(WindowProcTest, TimerTickRunsAFrameEveryPeriodAcrossTheClocksWrap) {
+  compat::setVirtualClock(true, 0xFFFFFFFFu - 95);
+  ZVGetUPrefs().timerTimeout = 3;
+  g_ctlState.lastFrameTick = ZVGetTicks();
+  std::vector<int> frameAt;
+  for (int i = 1; i <= 30; ++i) {
+    compat::advanceVirtualClock(10);
+    const int before = count("frame");
+    EXPECT_EQ(ZVTimerTick(), 0);
+    if (count("frame") > before) frameAt.push_back(i);
+  }
+  EXPECT_EQ(frameAt, (std::vector<int>{3, 6, 9, 12, 15, 18, 21, 24, 27, 30}));
+  // Without a period no frame runs.
+  ZVGetUPrefs().timerTimeout = 0;
+  compat::advanceVirtualClock(100);
+  const int before = count("frame");
+  ZVTimerTick();
+  EXPECT_EQ(count("frame"), before);
+}
+
+// While the screen is suspended (a menu is open) the frame timer runs no
+// frame; the next paint lifts the suspension.
+TEST_F(WindowProcTest, ASuspendedScreenRunsNoFrames) {
+  ZVGetUPrefs().timerTimeout = 1;
+  g_ctlState.lastFrameTick = ZVGetTicks();
+  send(WM_INITMENUPOPUP);
+  EXPECT_TRUE(ZVIsScreenSuspended());
+  compat::advanceVirtualClock(50);
+  send(WM_TIMER, 1);
+  EXPECT_EQ(count("frame"), 0);
+  send(WM_PAINT);
+  EXPECT_FALSE(ZVIsScreenSuspended());
+  send(WM_TIMER, 1);
+  EXPECT_EQ(count("frame"), 1);
+}
+
 TEST_F(WindowProcTest, PenPhases) {
   send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
   send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(11, 21));
@@ -181,11 +256,20 @@ TEST_F(WindowProcTest, ActivationAndPower) {
 }
 
 TEST_F(WindowProcTest, ActivationWithoutFramePeriodKeepsTimerOff) {
+  // The frame timer is window timer 1; KillTimer tells whether it ran.
   ZVGetUPrefs().timerTimeout = 0;
+  KillTimer(hwnd_, 1);
   send(WM_ACTIVATE, WA_ACTIVE);
   EXPECT_EQ(count("activate 1"), 1);
-  // The timer starts again only through the frame period.
-  EXPECT_EQ(ZVGetUPrefs().timerTimeout, 0);
+  EXPECT_FALSE(KillTimer(hwnd_, 1));
+  send(WM_ENABLE, 1);
+  EXPECT_FALSE(KillTimer(hwnd_, 1));
+  // With a frame period the same messages start it.
+  ZVGetUPrefs().timerTimeout = 3;
+  send(WM_ACTIVATE, WA_ACTIVE);
+  EXPECT_TRUE(KillTimer(hwnd_, 1));
+  send(WM_ENABLE, 1);
+  EXPECT_TRUE(KillTimer(hwnd_, 1));
 }
 
 TEST(TextInputMode, SavedAndRestoredAroundFocus) {

@@ -57,6 +57,7 @@ int32_t RecordingApplication::handleSystemEvent(const ZVSystemEvent* event) {
   if (event->message == WM_DESTROY) trace().push_back("destroy");
   if (event->message == WM_CLOSE) trace().push_back("close");
   if (event->message == WM_KEYDOWN) trace().push_back("key " + std::to_string(event->wParam));
+  if (event->message == WM_CHAR) trace().push_back("char " + std::to_string(event->wParam));
   CZVFApplication::handleSystemEvent(event);
   return systemEventAnswer;
 }

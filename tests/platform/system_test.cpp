@@ -181,3 +181,30 @@ TEST(RegistryValues, TextIsBoundedAndNumbersRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// A registry file edited by hand: a line with a non-hex pair is skipped and the
+// lines around it are kept.
+TEST(RegistryValues, MalformedLinesAreSkipped) {
+  ScratchHome home("registry-malformed");
+  const std::string file =
+      "hkcu\\software\\quillmoth\\quillmoth|language=4:zz\n"
+      "hkcu\\software\\tegic\\et9\\ime|textinputmode=4:02000000\n"
+      "hkcu\\software\\quillmoth\\quillmoth|odd=4:020\n"
+      "no separator at all\n"
+      "hkcu\\software\\quillmoth\\quillmoth|other=4:0x010000\n"
+      "hkcu\\software\\quillmoth\\quillmoth|sound=4:0A000000\n";
+  ASSERT_EQ(compat::writeFileAtomic(compat::registryPath(), file.data(), file.size()), 0);
+  compat::registryReload();
+  uint32_t number = 0;
+  EXPECT_FALSE(ZVReadRegistryNumber(HKEY_CURRENT_USER, ScratchHome::kKeyPath, u"language", &number));
+  EXPECT_FALSE(ZVReadRegistryNumber(HKEY_CURRENT_USER, ScratchHome::kKeyPath, u"odd", &number));
+  EXPECT_FALSE(ZVReadRegistryNumber(HKEY_CURRENT_USER, ScratchHome::kKeyPath, u"other", &number));
+  ASSERT_TRUE(ZVReadRegistryNumber(HKEY_CURRENT_USER, u"Software\\Tegic\\eT9\\IME", u"TextInputMode", &number));
+  EXPECT_EQ(number, 2u);
+  ASSERT_TRUE(ZVReadRegistryNumber(HKEY_CURRENT_USER, ScratchHome::kKeyPath, u"sound", &number));
+  EXPECT_EQ(number, 10u);
+}
+
+}  // namespace

@@ -192,6 +192,14 @@ TEST(ZVDatabaseFile, MalformedDatabasesFailCleanly) {
       {"overlapping entries", with([](auto& b) { zv::storeU32(b.data() + 88 + 6, 99 + 2); zv::storeU32(b.data() + 78 + 6, 104); }), -1},
       {"offset at the very end", with([](auto& b) { zv::storeU32(b.data() + 88 + 6, static_cast<uint32_t>(b.size())); }), 0},
       {"valid", valid, 0},
+      // Without the two bytes after the list, the offsets moved down by two.
+      {"no gap after the list", [&] {
+         std::vector<uint8_t> b = valid;
+         b.erase(b.begin() + 98, b.begin() + 100);
+         zv::storeU32(b.data() + 78 + 6, 98);
+         zv::storeU32(b.data() + 88 + 6, zv::loadU32(b.data() + 88 + 6) - 2);
+         return b;
+       }(), 0},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(compat::writeFileAtomic(folders.defaultSave() + "/Bad.pdb", c.bytes.data(), c.bytes.size()), 0);
@@ -210,6 +218,41 @@ TEST(ZVDatabaseFile, MalformedDatabasesFailCleanly) {
     auto records = ZVNewRecordDatabase();
     if (records->open(u"Bad", kCreator, kKres, false) == 0) records->deleteFile();
   }
+}
+
+// A refused file leaves nothing behind: no path (a later save would write
+// there), no header and no lazy flag.
+TEST(ZVDatabaseFile, AFailedOpenForgetsTheRefusedFile) {
+  ZVDatabaseTestFolders folders("dbf-failed-open");
+  compat::makeFolders(folders.defaultSave());
+  PalmDatabaseWriter good(Form::kResource, "Bad", kKres, kCreator);
+  good.addResource(kPln, 1, bytesOf("first"));
+  std::vector<uint8_t> bad = good.bytes();
+  zv::storeU32(bad.data() + 78 + 6, 5000);  // an offset past the end
+  ASSERT_EQ(compat::writeFileAtomic(folders.defaultSave() + "/Bad.pdb", bad.data(), bad.size()), 0);
+  for (bool lazy : {false, true}) {
+    CZVResourceDatabaseWin32 db;
+    EXPECT_EQ(db.open(u"Bad", kCreator, kKres, lazy, false), -1);
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_TRUE(db.path().empty());
+    EXPECT_EQ(db.header().type, 0u);
+    EXPECT_EQ(db.header().entryCount, 0);
+    EXPECT_FALSE(db.isLazy());
+    EXPECT_EQ(db.open(u"Missing", kCreator, kKres, lazy, false), -12);
+    EXPECT_FALSE(db.isLazy());
+    EXPECT_TRUE(db.path().empty());
+  }
+  CZVRecordDatabaseWin32 records;
+  std::vector<uint8_t> badRecords = PalmDatabaseWriter(Form::kRecord, "BadRecs", kKres, kCreator)
+                                        .addRecord(0, bytesOf("r"))
+                                        .bytes();
+  zv::storeU32(badRecords.data() + 78, 5000);
+  ASSERT_EQ(compat::writeFileAtomic(folders.defaultSave() + "/BadRecs.pdb", badRecords.data(),
+                                    badRecords.size()),
+            0);
+  EXPECT_EQ(records.open(u"BadRecs", kCreator, kKres, false), -1);
+  EXPECT_TRUE(records.path().empty());
+  EXPECT_EQ(records.header().type, 0u);
 }
 
 TEST(ZVDatabaseFile, FullEntryListOpensAndRefusesMore) {

@@ -230,6 +230,55 @@ TEST_F(ResourceSetTest, ResolveLanguageFollowsTheRemapLanguages) {
   EXPECT_EQ(set.graphicsMode(), 67);
 }
 
+// Hostile remapping lists, built byte by byte (the writer refuses them): the
+// set reads only the entries that are there and whole, and none for a count
+// that is not positive or an entry size below 12.
+TEST_F(ResourceSetTest, HostileRemappingListsReadOnlyWholeEntries) {
+  auto list = [](uint16_t count, uint16_t step, int entries) {
+    std::vector<uint8_t> b = {0, 0, static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count),
+                              static_cast<uint8_t>(step >> 8), static_cast<uint8_t>(step)};
+    for (int i = 0; i < entries; ++i) {
+      // mode 0, type kPLN, language 0, id 1 + i, new id 100 + i
+      const std::vector<uint8_t> e = {0, 0, 'k', 'P', 'L', 'N', 0, 0, 0, static_cast<uint8_t>(1 + i),
+                                      0, static_cast<uint8_t>(100 + i)};
+      b.insert(b.end(), e.begin(), e.end());
+      if (step > 12) b.insert(b.end(), std::min<size_t>(step - 12, 64), 0);
+    }
+    return b;
+  };
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    size_t entries;
+  } cases[] = {
+      {"well formed", list(2, 12, 2), 2},
+      {"a negative count (32768)", list(0x8000, 12, 2), 0},
+      {"count -1", list(0xFFFF, 12, 2), 0},
+      {"count 0", list(0, 12, 2), 0},
+      {"entries of 11 bytes", list(2, 11, 2), 0},
+      {"a count above the entries there are", list(40, 12, 3), 3},
+      {"the last entry cut short", [&] {
+         auto b = list(2, 12, 2);
+         b.resize(b.size() - 1);
+         return b;
+       }(), 1},
+      {"entries of 65535 bytes: the first fits, the second not", list(2, 0xFFFF, 1), 1},
+      {"shorter than its header", std::vector<uint8_t>{0, 0, 0, 1, 0}, 0},
+      {"empty", std::vector<uint8_t>{}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    compat::removeFile(folders_.program() + "/Remap.pdb");
+    Content{folders_.program(), "Remap", {{fourCC("kRIL"), 1, c.bytes}, {kPln, 100, bytesOf("hundred")}}}.write();
+    CZVResourceManager set;
+    addAllSources(&set);
+    set.setModeAndLanguage(67, 1033);
+    EXPECT_EQ(set.remapList().size(), c.entries);
+    if (c.entries > 0) EXPECT_EQ(dataText(set.find(kPln, 1)), "hundred");
+    set.destroy();
+  }
+}
+
 std::string g_order;
 void freeSamples() { g_order += "free;"; }
 int loadSamples() {
@@ -267,6 +316,29 @@ TEST_F(ResourceSetTest, ModeChangeReloadsAroundTheSamples) {
   set.destroy();
   EXPECT_TRUE(set.sources().empty());
   EXPECT_EQ(set.getWordTable(), nullptr);
+}
+
+// Samples hold resources of the sources; removing a source releases them
+// before the source goes (ASan sees a release into a deleted source).
+std::unique_ptr<ZVResource> g_heldBySample;
+void releaseHeldSample() {
+  if (g_heldBySample) g_heldBySample->release();
+  g_heldBySample.reset();
+}
+int keepNothing() { return 0; }
+
+TEST_F(ResourceSetTest, RemovingASourceReleasesTheSamplesFirst) {
+  Content{folders_.program(), "Content", {{kPln, 1, bytesOf("one")}}}.write();
+  CZVResourceManager set;
+  addAllSources(&set);
+  set.setSampleReloadHooks(&releaseHeldSample, &keepNothing);
+  auto* pdb = dynamic_cast<CZVResourceSourcePDB*>(set.sources().front().get());
+  ASSERT_NE(pdb, nullptr);
+  g_heldBySample = set.find(kPln, 1);
+  ASSERT_NE(g_heldBySample, nullptr);
+  ASSERT_EQ(g_heldBySample->source, pdb);
+  EXPECT_EQ(set.removeSource(pdb), 0);
+  EXPECT_EQ(g_heldBySample, nullptr);
 }
 
 TEST_F(ResourceSetTest, StartLevelsBuildTheGlobalSet) {

@@ -12,8 +12,13 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "audio/tz_sample.h"
 #include "compat/file_system.h"
+#include "platform/zv_resource.h"
+#include "platform/zv_resource_manager.h"
+#include "platform/zv_resource_set.h"
 #include "tools/lib/byte_writer.h"
 #include "tools/lib/palm_pdb_referee.h"
 
@@ -215,7 +220,9 @@ TEST_F(ContentDatabases, SharedDatabaseHoldsStringsAndEverySampleKind) {
     TzSample sample;
     const uint32_t sampleType = type == "WAVE" ? kTzSamplePcm : type == "kPCM" ? kTzSampleAdpcm : kTzSampleVorbis;
     ASSERT_EQ(sample.setData(bytes.data(), static_cast<uint32_t>(bytes.size()), sampleType), 0);
-    if (type == "kPCM") ASSERT_EQ(sample.convert(kTzSamplePcm), 0);
+    if (type == "kPCM") {
+      ASSERT_EQ(sample.convert(kTzSamplePcm), 0);
+    }
     if (type != "OGGV") {
       EXPECT_GT(sample.playSize(), 100u);
       EXPECT_TRUE(sample.rate() == 8000 || sample.rate() == 11025 || sample.rate() == 22050) << sample.rate();
@@ -254,6 +261,47 @@ TEST_F(ContentDatabases, VorbisSamplesDecodeWithOggdec) {
     ++checked;
   }
   EXPECT_GT(checked, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The program's own resource set over the built databases: strings come from
+// the shared database's tables, and the same plane and blob-set ids give each
+// mode its own art once the mode is set.
+TEST(ContentResourceSet, ResolvesStringsAndEachModesArt) {
+  char previous[4096] = {};
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(QM_BINARY_DIR), 0);  // the search reaches the build folder as "."
+  ASSERT_EQ(ZVCreateResourceSet(), 0);
+  CZVResourceManager* set = ZVGetResourceManager();
+  EXPECT_EQ(set->addSourceDatabases(fourCharCode("ZvQm"), fourCharCode("KRES")), 0);
+  for (uint16_t mode : kModes) EXPECT_EQ(set->hasMode(mode), 1) << mode;
+  EXPECT_EQ(set->hasMode(65), 0);
+  // Before a mode is chosen no art answers: no database shadows another.
+  EXPECT_EQ(set->find(fourCharCode("kPLN"), 0), nullptr);
+
+  for (size_t row = 0; row < std::size(kModes); ++row) {
+    ASSERT_EQ(set->setModeAndLanguage(kModes[row], 1033), 0);
+    std::unique_ptr<ZVResource> title = set->findString(7420);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(std::u16string(title->getText()), u"Quillmoth");
+    title->release();
+    std::unique_ptr<ZVResource> plane = set->find(fourCharCode("kPLN"), 0);
+    ASSERT_NE(plane, nullptr) << kModes[row];
+    const std::vector<uint8_t> header(plane->data, plane->data + 14);
+    EXPECT_EQ(be16(header, 10), kWidths[row]);
+    EXPECT_EQ(be16(header, 12), kHeights[row]);
+    plane->release();
+    for (uint16_t blobSet : {0, 18, 1, 2, 3, 4, 5}) {
+      std::unique_ptr<ZVResource> bst = set->find(fourCharCode("kBST"), blobSet);
+      EXPECT_NE(bst, nullptr) << "blob set " << blobSet << " in mode " << kModes[row];
+      if (bst) bst->release();
+    }
+  }
+  ZVDestroyResourceSet();
+  ASSERT_EQ(chdir(previous), 0);
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 // and compares the picture with its reference under tests/tools/reference.
 //
 // After a reviewed change of the art, write new references with
-//   QM_UPDATE_REFERENCES=1 ctest -R ContentPreview
-// and look at every changed picture before committing it. Each run also
+//   QM_UPDATE_REFERENCES=1 ctest --test-dir build/test -R ContentPreview
+// (the tests then skip, saying which file they wrote) and look at every
+// changed picture before committing it. Each run also
 // leaves its pictures in the test scratch folder (preview-MODE.png).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -38,6 +40,8 @@ struct Mode {
 const Mode kModes[] = {{67, 240, 240, 1}, {68, 240, 320, 1}, {69, 320, 240, 1}, {70, 320, 320, 2},
                        {74, 480, 640, 3}, {75, 640, 480, 3}, {90, 480, 800, 3}, {91, 800, 480, 3},
                        {92, 240, 400, 1}, {93, 400, 240, 1}};
+
+void PrintTo(const Mode& m, std::ostream* os) { *os << "mode " << m.code; }
 
 int blobWidth(uint16_t id) {
   const ZVBlob* b = ZVGetBlob(id);
@@ -150,11 +154,15 @@ TEST_P(ContentPreviewTest, MatchesItsReferencePicture) {
   // The mascot, then the panel (beside each other on a wide screen).
   const int lineA = blobHeight(0), lineB = blobHeight(154), tile = blobHeight(77) + 4;
   const int panelH = blobHeight(405) * 2 + lineA + lineB + tile + 8;
-  const int panelW = wide ? W / 2 - W / 16 : W - W / 8;
+  const std::u16string letters = u"QUILMTH";
+  const int side = tile, gap = side / 8;
+  const int tilesW = static_cast<int>(letters.size()) * (side + gap) - gap;
+  // Wide enough for the row of tiles inside its edges.
+  const int panelW = std::max(wide ? W / 2 - W / 16 : W - W / 8, tilesW + 2 * blobWidth(405) + 2 * gap);
   int panelX, panelY;
   if (wide) {
     pipe.drawBlob(uint16_t{472}, W / 4 - blobWidth(472) / 2 + W / 32, y + 2, 0, 256);
-    panelX = W / 2;
+    panelX = std::min(W / 2, W - panelW - W / 24);
     panelY = y + 2;
   } else {
     pipe.drawBlob(uint16_t{472}, (W - blobWidth(472)) / 2, y, 0, 256);
@@ -171,9 +179,7 @@ TEST_P(ContentPreviewTest, MatchesItsReferencePicture) {
   pipe.drawBlob(uint16_t{667}, scoreX + textWidth(154, score) + 3, ty + (lineB - blobHeight(667)) / 2, 0, 256);
   ty += lineB + 4;
   // Tile letters on parchment squares, Q with its small u.
-  const std::u16string letters = u"QUILMTH";
-  const int side = tile, gap = side / 8;
-  int tx = panelX + panelW / 2 - (static_cast<int>(letters.size()) * (side + gap) - gap) / 2;
+  int tx = panelX + panelW / 2 - tilesW / 2;
   const uint16_t parchment = (243 >> 3) << 11 | (227 >> 2) << 5 | (192 >> 3);
   for (char16_t c : letters) {
     pipe.fillRectangle(parchment, tx, ty, side, side, 0, 256);

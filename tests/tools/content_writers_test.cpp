@@ -1,9 +1,15 @@
 // The byte layouts of the small resource writers.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <string>
+
 #include "tools/lib/asset_index_writer.h"
+#include "tools/lib/bst_writer.h"
 #include "tools/lib/byte_writer.h"
 #include "tools/lib/mode_list_writer.h"
+#include "tools/lib/palm_database_writer.h"
 #include "tools/lib/remap_list_writer.h"
 #include "tools/lib/string_table_writer.h"
 #include "tools/lib/text_resource_writer.h"
@@ -70,7 +76,7 @@ TEST(ContentWriters, TextResources) {
 
 TEST(ContentWriters, AssetIndex) {
   AssetIndexWriter lf;
-  lf.add("kPLN", 42, "title.pln").add("kSTR", -1, "a,b");
+  lf.add("kPLN", 42, "title.pln").addRawLine("kSTR,-1,a,b");
   EXPECT_EQ(lf.text(), "kPLN,42,title.pln\nkSTR,-1,a,b\n");
   AssetIndexWriter crlf("\r\n", false);
   crlf.add("kPLN", 1, "x").addRawLine("junk");
@@ -85,4 +91,72 @@ TEST(ContentWriters, FourCharCode) {
   EXPECT_EQ(w.data(), (Bytes{0xFF, 0xFF, 3, 4, 0xAB, 0xCD, 7}));
 }
 
+// What the readers would misread is refused when it is written, with an
+// error that names the value.
+TEST(ContentWriters, RefuseWhatTheReadersWouldMisread) {
+  using Form = PalmDatabaseWriter::Form;
+  const uint32_t kPln = fourCharCode("kPLN");
+  const struct {
+    const char* name;
+    std::function<void()> write;
+    const char* named;  // a part of the error
+  } cases[] = {
+      {"65,536 resources", [&] {
+         PalmDatabaseWriter w(Form::kResource, "Many", 1, 2);
+         for (uint32_t i = 0; i <= 65535; ++i) w.addResource(kPln + (i >> 16), static_cast<uint16_t>(i), {});
+       }, "65536"},
+      {"65,536 records", [] {
+         PalmDatabaseWriter w(Form::kRecord, "Many", 1, 2);
+         for (uint32_t i = 0; i <= 65535; ++i) w.addRecord(0, {});
+       }, "65536"},
+      {"a (type, id) twice", [&] {
+         PalmDatabaseWriter(Form::kResource, "Twice", 1, 2).addResource(kPln, 7, {1}).addResource(kPln, 7, {2});
+       }, "kPLN 7"},
+      {"a name of 32 bytes", [] { PalmDatabaseWriter(Form::kRecord, std::string(32, 'n'), 1, 2); }, "32 bytes"},
+      {"a remapping list of 32,768 entries", [&] {
+         RemapListWriter w;
+         for (int i = 0; i < 32768; ++i) w.add(0, kPln, 0, static_cast<uint16_t>(i), 1);
+       }, "32768"},
+      {"string tables of zero blocks", [] { StringTableWriter w(0); }, "0 blocks"},
+      {"asset id 65,536", [] { AssetIndexWriter().add("kPLN", 65536, "big.pln"); }, "65536"},
+      {"asset id -1", [] { AssetIndexWriter().add("kPLN", -1, "neg.pln"); }, "-1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.write();
+      ADD_FAILURE() << "accepted";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+    }
+  }
+  // The largest of each is still written.
+  PalmDatabaseWriter full(PalmDatabaseWriter::Form::kRecord, std::string(31, 'n'), 1, 2);
+  for (int i = 0; i < 65535; ++i) full.addRecord(0, {});
+  EXPECT_EQ(full.bytes().size(), 78u + 8u * 65535 + 2);
+  RemapListWriter list;
+  for (int i = 0; i < 32767; ++i) list.add(0, kPln, 0, static_cast<uint16_t>(i), 1);
+  EXPECT_EQ(list.bytes()[2], 0x7F);
+  EXPECT_EQ(AssetIndexWriter().add("kPLN", 65535, "x").text(), "kPLN,65535,x\n");
+}
+
 }  // namespace
+
+// A blob whose pixels need more than the descriptor's 16-bit length is
+// refused, not written with a cut length that the reader would misplace.
+TEST(BstWriter, RefusesABlobTooLongForItsDescriptor) {
+  qmtools::BstBlob big;
+  big.id = 9;
+  big.width = 200;
+  big.height = 200;
+  big.pixels.assign(200 * 200, 0x1234);
+  qmtools::BstOptions zlib;
+  zlib.format = 19;
+  zlib.compression = 8;
+  std::string error;
+  EXPECT_TRUE(qmtools::writeBst({big}, zlib, &error).empty());
+  EXPECT_NE(error.find("blob 9"), std::string::npos) << error;
+  big.width = big.height = 180;  // 64800 bytes: fits
+  big.pixels.assign(180 * 180, 0x1234);
+  EXPECT_FALSE(qmtools::writeBst({big}, zlib, &error).empty());
+}

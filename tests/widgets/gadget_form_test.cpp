@@ -11,6 +11,7 @@ namespace gadgettest {
 namespace {
 
 constexpr uint16_t kFormId = 1234;
+constexpr uint16_t kCutFormId = 1235;
 constexpr uint16_t N = kZVFNoGadget;
 
 class FormGadgetTest : public GadgetTest {
@@ -32,6 +33,9 @@ class FormGadgetTest : public GadgetTest {
         .label(at(3, 0, 20), {kTitleString, 0xFFFF, 0xFFFF, kFont});
     f.gadgets = w.records();
     content.add(zv::fourCC("kFRM"), kFormId, qmtools::writeForm(f));
+    // The same form with its last record cut short by two bytes.
+    f.gadgets.back().body.resize(f.gadgets.back().body.size() - 2);
+    content.add(zv::fourCC("kFRM"), kCutFormId, qmtools::writeForm(f));
     GadgetTest::SetUp();
     CZVFGadgetHandler::install();
   }
@@ -71,6 +75,15 @@ TEST_F(FormGadgetTest, TheFormBuildsItsGadgetsInARootHandler) {
   // The initially selected gadget has the focus, and the form heard of it.
   EXPECT_EQ(h->getSelectedGadgetId(), 2);
   EXPECT_EQ(loaded->focusEvents, std::vector<uint16_t>{2});
+}
+
+// A gadget list cut short fails the form's load.
+TEST_F(FormGadgetTest, AGadgetListCutShortFailsTheLoad) {
+  auto f = std::make_unique<RecordingForm>(app.get());
+  EXPECT_LT(f->load(kCutFormId, 7), 0);
+  f.reset();
+  loaded = open();
+  EXPECT_EQ(handlerOf(*loaded)->count(), 3);
 }
 
 TEST_F(FormGadgetTest, KeysAndPensReachTheGadgetsThroughTheForm) {

@@ -82,7 +82,9 @@ TEST_F(HostileListTest, EveryTruncationStopsAtTheLastWholeRecord) {
     const uint16_t consumed = loadBytes(f.writer.count(), prefix);
     size_t whole = 0;
     while (whole + 1 < f.boundaries.size() && f.boundaries[whole + 1] <= cut) ++whole;
-    ASSERT_EQ(consumed, f.boundaries[whole]) << "cut at " << cut;
+    // Every cut leaves fewer records than the count names: the load fails,
+    // with the whole records before the cut built.
+    ASSERT_EQ(consumed, cut == all.size() ? all.size() : kCutShort) << "cut at " << cut;
     ASSERT_EQ(root->count(), whole) << "cut at " << cut;
     // The nested handler is built with both children or not at all.
     if (whole >= 7) {
@@ -115,7 +117,7 @@ TEST_F(HostileListTest, AKeyboardThatClaimsMoreKeysThanItHoldsEndsTheList) {
   w.label(at(9, 0, 0), {});
   std::vector<uint8_t> bytes = w.bytes();
   bytes.insert(bytes.end(), std::begin(kLyingKeyboard), std::end(kLyingKeyboard));
-  EXPECT_EQ(loadBytes(2, bytes), 30);
+  EXPECT_EQ(loadBytes(2, bytes), kCutShort);
   EXPECT_EQ(ids(), std::vector<uint16_t>{9});
 }
 
@@ -143,7 +145,7 @@ const LyingCase kLying[] = {
        t.columnCount = 255;
        w.label(at(1, 0, 0), {}).table(at(2, 0, 0), t);
      },
-     0, 30, {1}},
+     0, kCutShort, {1}},
     {"a nested handler that claims 1000 children and holds 1",
      [](GadgetListWriter& w) {
        GadgetListWriter c;
@@ -152,21 +154,21 @@ const LyingCase kLying[] = {
        n.childCount = 1000;
        w.label(at(1, 0, 0), {}).nested(at(50, 0, 0), n, c);
      },
-     0, 30, {1}},
+     0, kCutShort, {1}},
     {"a nested handler whose last child is cut short",
      [](GadgetListWriter& w) {
        GadgetListWriter c;
        c.label(at(51, 0, 0), {}).raw(at(52, 0, 0), 3, std::vector<uint8_t>(4, 0));
        w.nested(at(50, 0, 0), sized(), c);
      },
-     0, 0, {}},
+     0, kCutShort, {}},
     {"a list count above the records there are",
-     [](GadgetListWriter& w) { w.label(at(1, 0, 0), {}).label(at(2, 0, 0), {}); }, 3, 60, {1, 2}},
+     [](GadgetListWriter& w) { w.label(at(1, 0, 0), {}).label(at(2, 0, 0), {}); }, 3, kCutShort, {1, 2}},
     {"a record with a header but not the fields of its type",
      [](GadgetListWriter& w) { w.label(at(1, 0, 0), {}).raw(at(2, 0, 0), 9, std::vector<uint8_t>(10, 0)); },
-     0, 30, {1}},
+     0, kCutShort, {1}},
     {"a button header without its fields",
-     [](GadgetListWriter& w) { w.raw(at(1, 0, 0), 1, {}); }, 0, 0, {}},
+     [](GadgetListWriter& w) { w.raw(at(1, 0, 0), 1, {}); }, 0, kCutShort, {}},
     {"a type above 15 ends the list like type 0",
      [](GadgetListWriter& w) { w.label(at(1, 0, 0), {}).raw(at(2, 0, 0), 16, std::vector<uint8_t>(40, 0)); },
      0, 30, {1}},
@@ -213,7 +215,7 @@ TEST_F(HostileListTest, NestingDeeperThanSixteenHandlersIsRejected) {
 
   makeRoot(0, 0, 240, 320);
   const GadgetListWriter deep = nestedChain(CZVFGadgetHandler::kMaxNesting + 1);
-  EXPECT_EQ(load(deep), 0);
+  EXPECT_EQ(load(deep), kCutShort);
   EXPECT_TRUE(ids().empty());
 }
 
@@ -253,7 +255,9 @@ TEST_F(HostileListTest, NoLayoutTableGivesZeroEverywhere) {
 }
 
 TEST_F(HostileListTest, NoBytesBuildNothing) {
-  EXPECT_EQ(root->loadGadgetRecords(5, nullptr, 100, 0, 0, 0), 0);
+  // Five records named and none there: cut short.
+  EXPECT_EQ(root->loadGadgetRecords(5, nullptr, 100, 0, 0, 0), -1);
+  EXPECT_EQ(root->loadGadgetRecords(0, nullptr, 100, 0, 0, 0), 0);
   EXPECT_EQ(root->count(), 0);
 }
 

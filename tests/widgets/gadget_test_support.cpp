@@ -212,6 +212,7 @@ void TestGadget::layout() {
 
 void TestGadget::draw(const ZVFRect& r, int drawAlpha) {
   ++drawn;
+  if (world().during) world().during(m_id, "draw");
   if (world().paint && m_pGraphics && m_pGraphics->isRectDirty(r)) {
     m_pGraphics->fillRect(r, 0, drawAlpha, kRed);
   }
@@ -219,6 +220,7 @@ void TestGadget::draw(const ZVFRect& r, int drawAlpha) {
 
 int32_t TestGadget::handleKey(uint16_t key, uint8_t) {
   world().input.push_back("key " + std::to_string(m_id) + " " + std::to_string(key));
+  if (world().during) world().during(m_id, "key");
   auto a = world().keyAnswers.find(m_id);
   return a == world().keyAnswers.end() ? kZVFNotHandled : a->second;
 }
@@ -226,13 +228,19 @@ int32_t TestGadget::handleKey(uint16_t key, uint8_t) {
 int32_t TestGadget::handlePen(int32_t phase, int16_t x, int16_t y) {
   world().input.push_back("pen " + std::to_string(m_id) + " " + std::to_string(phase) + " " +
                           std::to_string(x) + " " + std::to_string(y));
+  if (world().during) world().during(m_id, "pen");
   auto a = world().penAnswers.find(m_id);
   return a == world().penAnswers.end() ? kZVFNotHandled : a->second;
 }
 
 int32_t TestGadget::handleTextInput(const char16_t* text) {
   world().input.push_back("text " + std::to_string(m_id) + " " + narrow(text));
+  if (world().during) world().during(m_id, "text");
   return kZVFNotHandled;
+}
+
+void TestGadget::tick() {
+  if (world().during) world().during(m_id, "tick");
 }
 
 int32_t TestGadget::serialize(ZVFStream* stream) {
@@ -263,9 +271,6 @@ void GadgetTest::SetUp() {
   }
   content.add(kBst, kBlobSet, qmtools::writeBst(blobs, {}));
   content.string(kTitleString, u"AB").string(kOtherString, u"BA").string(kEmptyString, u"");
-  // The registry holds the test gadgets alone, whatever an earlier test
-  // installed; a test adds real classes itself.
-  CZVFApplication::setGadgetRegistrar(nullptr);
   start();
   ASSERT_EQ(graphics().loadBlobSet(kBlobSet), 0);
   fonts = std::make_unique<CZVFFontManager>(app.get());

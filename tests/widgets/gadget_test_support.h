@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -69,6 +70,10 @@ struct World {
   bool paint = true;  // test gadgets fill their rectangle red when drawn
   std::vector<std::string> input;  // "key <id> <key>", "pen <id> <phase> <x> <y>", "text <id>"
   int liveGadgets = 0;
+  // Called inside a test gadget's key, pen, text, tick and draw handling with
+  // its id and "key", "pen", "text", "tick" or "draw": a callback that
+  // changes the tree.
+  std::function<void(uint16_t id, const std::string& call)> during;
   void reset() { *this = World{}; }
 };
 World& world();
@@ -84,6 +89,7 @@ class TestGadget : public CZVFGadget {
   int32_t handleKey(uint16_t key, uint8_t navigation) override;
   int32_t handlePen(int32_t phase, int16_t x, int16_t y) override;
   int32_t handleTextInput(const char16_t* text) override;
+  void tick() override;
   // A u32 of its own before the base state, as gadget classes do.
   int32_t serialize(ZVFStream* stream) override;
   int32_t serializeLegacy(ZVFStream* stream) override;
@@ -104,12 +110,20 @@ class RecordingForm : public CZVFForm {
     return 1;
   }
   int32_t onFormEvent(const ZVFFormEvent* event) override {
-    if (event->kind == kZVFFormGadgetFocus) focusEvents.push_back(event->value);
+    if (event->kind == kZVFFormGadgetFocus) {
+      focusEvents.push_back(event->value);
+      if (onFocus) onFocus(static_cast<uint16_t>(event->value));
+    }
     return 1;
   }
+  // Called after a focus event is recorded (a form that changes its gadgets).
+  std::function<void(uint16_t id)> onFocus;
   std::vector<ZVFControlEvent> controls;
   std::vector<uint16_t> focusEvents;
 };
+
+// What GadgetTest::load and loadBytes answer for a list that was cut short.
+constexpr uint16_t kCutShort = 0xFFFF;
 
 // The layout table of the tests: value i is 3 * i.
 const int16_t* testLayout();
@@ -143,7 +157,7 @@ class GadgetTest : public DrawingTest {
   // requested size (the form's client area).
   void makeRoot(int x, int y, int width, int height);
   // Loads the writer's list into the root handler and lays it out (as the
-  // form does); the bytes consumed.
+  // form does); the bytes consumed, or kCutShort.
   uint16_t load(const GadgetListWriter& w);
   // Loads from an exact copy of the bytes, so a read past them trips ASan.
   uint16_t loadBytes(uint16_t count, const std::vector<uint8_t>& bytes);

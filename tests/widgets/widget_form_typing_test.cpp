@@ -55,7 +55,6 @@ class FormTypingTest : public GadgetTest {
   void TearDown() override {
     forms.reset();
     CZVFGadgetHost::setFactory(nullptr);
-    CZVFApplication::setGadgetRegistrar(nullptr);
     GadgetTest::TearDown();
   }
   void tapKey(CZVFGadgetKeyboard* k, int column) {

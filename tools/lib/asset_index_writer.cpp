@@ -1,8 +1,14 @@
 #include "tools/lib/asset_index_writer.h"
 
+#include <stdexcept>
+
 #include "compat/file_system.h"
 
 AssetIndexWriter& AssetIndexWriter::add(const std::string& type, int id, const std::string& fileName) {
+  if (id < 0 || id > 0xFFFF) {
+    throw std::out_of_range("asset " + type + " " + std::to_string(id) + " (" + fileName +
+                            "): ids run from 0 to 65535");
+  }
   lines_.push_back(type + "," + std::to_string(id) + "," + fileName);
   return *this;
 }

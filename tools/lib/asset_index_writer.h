@@ -12,7 +12,8 @@ class AssetIndexWriter {
   explicit AssetIndexWriter(std::string lineEnd = "\n", bool lastLineEnded = true)
       : lineEnd_(std::move(lineEnd)), lastLineEnded_(lastLineEnded) {}
 
-  // type is written as given (normally four characters), id in decimal.
+  // type is written as given (normally four characters), id in decimal; an
+  // id outside 0-65535 throws std::out_of_range naming it.
   AssetIndexWriter& add(const std::string& type, int id, const std::string& fileName);
   // A line written exactly as given (for malformed-index tests).
   AssetIndexWriter& addRawLine(const std::string& line);

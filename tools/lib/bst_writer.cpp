@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <map>
+#include <string>
 
 #include "tools/lib/packed_lz_encoder.h"
 
@@ -89,6 +90,12 @@ std::vector<uint8_t> writeBst(const std::vector<BstBlob>& blobs, const BstOption
         data.push_back(static_cast<uint8_t>(paletteIndex[b.pixels[i]]));
         pixelLength += 1;
       }
+    }
+    // The descriptor holds both lengths in 16 bits; a longer blob cannot be
+    // described and is refused rather than written with a cut length.
+    if (pixelLength > 0xFFFF || runs.size() > 0xFFFF) {
+      if (error) *error = "blob " + std::to_string(b.id) + " needs more than 65535 bytes of pixels or mask";
+      return {};
     }
     putBe16(descriptors, b.id);
     putBe16(descriptors, static_cast<uint32_t>(b.width));

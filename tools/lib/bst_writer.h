@@ -26,7 +26,8 @@ std::vector<uint8_t> maskRuns(int width, int height, const std::vector<uint8_t>&
 
 // The kBST bytes of the blobs. Without zlib the pixels are stored as indices
 // into a palette of the distinct colours; more than 256 of them cannot be
-// written and give an empty result with *error set.
+// written and give an empty result with *error set, as does a blob whose
+// pixel or mask length does not fit the descriptor's 16 bits.
 std::vector<uint8_t> writeBst(const std::vector<BstBlob>& blobs, const BstOptions& options,
                               std::string* error = nullptr);
 

@@ -1,11 +1,39 @@
 #include "tools/lib/palm_database_writer.h"
 
+#include <stdexcept>
+
 #include "compat/file_system.h"
 #include "tools/lib/byte_writer.h"
 
+namespace {
+
+std::string fourCharacters(uint32_t type) {
+  std::string s;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const char c = static_cast<char>(type >> shift);
+    s.push_back(c >= 32 && c < 127 ? c : '?');
+  }
+  return s;
+}
+
+}  // namespace
+
 PalmDatabaseWriter::PalmDatabaseWriter(Form form, std::string name, uint32_t type, uint32_t creator)
     : form_(form), name_(std::move(name)), type_(type), creator_(creator),
-      attributes_(form == Form::kResource ? 9 : 8) {}
+      attributes_(form == Form::kResource ? 9 : 8) {
+  // The header's 32 name bytes end with a zero that readers look for.
+  if (name_.size() >= 32) {
+    throw std::invalid_argument("database name \"" + name_ + "\" is " + std::to_string(name_.size()) +
+                                " bytes long; at most 31 fit");
+  }
+}
+
+void PalmDatabaseWriter::checkRoomForOneMore() const {
+  if (entries_.size() >= kMaxEntries) {
+    throw std::length_error("database \"" + name_ + "\" would hold " + std::to_string(entries_.size() + 1) +
+                            " entries; the count holds at most " + std::to_string(kMaxEntries));
+  }
+}
 
 PalmDatabaseWriter& PalmDatabaseWriter::setAttributes(uint16_t attributes) {
   attributes_ = attributes;
@@ -40,12 +68,18 @@ PalmDatabaseWriter& PalmDatabaseWriter::setAppInfo(std::vector<uint8_t> block) {
 }
 
 PalmDatabaseWriter& PalmDatabaseWriter::addResource(uint32_t type, uint16_t id, std::vector<uint8_t> data) {
+  checkRoomForOneMore();
+  if (!keys_.insert((uint64_t{type} << 16) | id).second) {
+    throw std::invalid_argument("database \"" + name_ + "\" holds " + fourCharacters(type) + " " +
+                                std::to_string(id) + " already");
+  }
   entries_.push_back({type, id, 0, 0, std::move(data)});
   return *this;
 }
 
 PalmDatabaseWriter& PalmDatabaseWriter::addRecord(uint8_t attributes, std::vector<uint8_t> data,
                                                   uint32_t uniqueId) {
+  checkRoomForOneMore();
   entries_.push_back({0, 0, attributes, uniqueId, std::move(data)});
   return *this;
 }

@@ -5,7 +5,9 @@
 // mistake shared by both cannot hide; Palm::PDB referees both in the tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,11 @@ class PalmDatabaseWriter {
  public:
   enum class Form { kResource, kRecord };
 
-  // name holds the header's name bytes as they are to be stored (at most 32;
-  // shorter names are zero-filled).
+  // The entry count is a u16.
+  static constexpr size_t kMaxEntries = 65535;
+
+  // name holds the header's name bytes as they are to be stored (at most 31,
+  // zero-filled to 32; a longer name throws std::invalid_argument naming it).
   PalmDatabaseWriter(Form form, std::string name, uint32_t type, uint32_t creator);
 
   // Header fields other than name, type and creator. Attributes default to 9
@@ -27,6 +32,9 @@ class PalmDatabaseWriter {
   // An application-info block, placed between the list and the data.
   PalmDatabaseWriter& setAppInfo(std::vector<uint8_t> block);
 
+  // A (type, id) given twice throws std::invalid_argument, and an entry past
+  // kMaxEntries std::length_error, each naming the value: readers would
+  // find only one of the two, or none past a count that wrapped to 0.
   PalmDatabaseWriter& addResource(uint32_t type, uint16_t id, std::vector<uint8_t> data);
   PalmDatabaseWriter& addRecord(uint8_t attributes, std::vector<uint8_t> data, uint32_t uniqueId = 0);
 
@@ -35,6 +43,8 @@ class PalmDatabaseWriter {
   bool writeTo(const std::string& path) const;
 
  private:
+  void checkRoomForOneMore() const;
+
   struct Entry {
     uint32_t type = 0;
     uint16_t id = 0;
@@ -56,4 +66,5 @@ class PalmDatabaseWriter {
   uint32_t uniqueIdSeed_ = 0;
   std::vector<uint8_t> appInfo_;
   std::vector<Entry> entries_;
+  std::set<uint64_t> keys_;  // (type << 16) | id of every resource
 };

@@ -1,9 +1,16 @@
 #include "tools/lib/remap_list_writer.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "tools/lib/byte_writer.h"
 
 RemapListWriter& RemapListWriter::add(uint16_t mode, uint32_t type, uint16_t language, uint16_t id,
                                       uint16_t newId) {
+  if (entries_.size() >= kMaxEntries) {
+    throw std::length_error("remapping list of " + std::to_string(entries_.size() + 1) +
+                            " entries; its signed count holds at most " + std::to_string(kMaxEntries));
+  }
   entries_.push_back({mode, type, language, id, newId});
   return *this;
 }

@@ -5,6 +5,10 @@
 #include "tools/lib/byte_writer.h"
 #include "tools/lib/text_resource_writer.h"
 
+StringTableWriter::StringTableWriter(uint16_t bucketCount) : bucketCount_(bucketCount) {
+  if (bucketCount == 0) throw std::invalid_argument("string tables of 0 blocks");
+}
+
 StringTableWriter& StringTableWriter::addTable(uint16_t language, uint8_t mode, uint16_t baseBlockId,
                                                const std::map<uint16_t, std::u16string>& strings) {
   tables_.push_back({language, mode, baseBlockId, strings});

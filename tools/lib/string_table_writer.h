@@ -18,7 +18,9 @@
 
 class StringTableWriter {
  public:
-  explicit StringTableWriter(uint16_t bucketCount) : bucketCount_(bucketCount) {}
+  // At least one block per table: 0 throws std::invalid_argument (a reader
+  // would divide by it).
+  explicit StringTableWriter(uint16_t bucketCount);
 
   // Adds a table header entry and, unless it shares its base with an earlier
   // table, its strings.

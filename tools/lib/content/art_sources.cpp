@@ -6,6 +6,7 @@
 #include "compat/wide_text.h"
 #include "tools/lib/bst_writer.h"
 #include "tools/lib/byte_writer.h"
+#include "tools/lib/content/colour_reduction.h"
 #include "tools/lib/content/glyph_rasteriser.h"
 #include "tools/lib/content/json_source.h"
 #include "tools/lib/content/svg_renderer.h"
@@ -65,10 +66,40 @@ struct Size {
   int width, height;
 };
 
-Size readSize(const JsonNode& node, const ScreenMode& mode) {
+// Where a size may come from besides design units: the mode's screen-layout
+// table, content/layouts/mode-CODE.json ({"values": {"name": pixels}}), so a
+// size the game's code also reads is written once.
+struct ArtContext {
+  const std::string& contentDir;
+  const ScreenMode& mode;
+  std::set<std::string>* inputs;
+};
+
+int layoutValue(const ArtContext& context, const JsonNode& node) {
+  node.expectObject({"layout"});
+  const std::string name = node.at("layout").text();
+  const std::string file = "layouts/mode-" + std::to_string(context.mode.code) + ".json";
+  JsonSource layout(context.contentDir, file);
+  context.inputs->insert(layout.fullPath());
+  const JsonNode values = layout.root().at("values");
+  if (!values.has(name)) node.at("layout").fail("names no value \"" + name + "\" of " + file);
+  return static_cast<int>(values.at(name).integer(1, 4096));
+}
+
+// One length: a number of design units, or {"layout": "name"} in pixels.
+int readLength(const ArtContext& context, const JsonNode& node) {
+  if (node.value().is_object()) return layoutValue(context, node);
+  return scaled(node.number(0.5, 2000), context.mode);
+}
+
+Size readSize(const ArtContext& context, const JsonNode& node) {
+  if (node.value().is_object()) {
+    const int side = layoutValue(context, node);
+    return {side, side};
+  }
   const std::vector<JsonNode> wh = node.elements();
-  if (wh.size() != 2) node.fail("must be [width, height] in design units");
-  return {scaled(wh[0].number(0.5, 2000), mode), scaled(wh[1].number(0.5, 2000), mode)};
+  if (wh.size() != 2) node.fail("must be [width, height] in design units, or {\"layout\": name}");
+  return {readLength(context, wh[0]), readLength(context, wh[1])};
 }
 
 struct SetBuilder {
@@ -107,7 +138,25 @@ void readSetOptions(const JsonNode& set, SetBuilder* b) {
   if (set.has("matte")) b->matte = parseColour(set.at("matte"));
 }
 
-std::vector<uint8_t> writeSet(const SetBuilder& b, const JsonNode& where) {
+std::vector<uint8_t> writeSet(SetBuilder b, const JsonNode& where) {
+  if (b.options.compression != 8) {
+    // Without zlib the pixels are palette indices: the set's opaque pixels
+    // share at most 256 colours.
+    std::vector<uint16_t> all;
+    for (const qmtools::BstBlob& blob : b.blobs) {
+      for (size_t i = 0; i < blob.pixels.size(); ++i) {
+        if (blob.opaque.empty() || blob.opaque[i]) all.push_back(blob.pixels[i]);
+      }
+    }
+    const std::vector<uint16_t> reduced =
+        reduceColours(all, b.options.format == 19 ? PixelFormat::kFormat19 : PixelFormat::kRgb565);
+    size_t at = 0;
+    for (qmtools::BstBlob& blob : b.blobs) {
+      for (size_t i = 0; i < blob.pixels.size(); ++i) {
+        if (blob.opaque.empty() || blob.opaque[i]) blob.pixels[i] = reduced[at++];
+      }
+    }
+  }
   std::string error;
   std::vector<uint8_t> bytes = qmtools::writeBst(b.blobs, b.options, &error);
   if (bytes.empty()) where.fail("cannot be written: " + error + " (use \"compression\": \"zlib\")");
@@ -125,8 +174,7 @@ void addImage(const std::string& contentDir, const std::string& file, const Json
     // centre is filled by the drawing code.
     const JsonNode ids = image.at("nine_slice");
     ids.expectObject({"top_left", "top", "top_right", "left", "right", "bottom_left", "bottom", "bottom_right"});
-    const JsonNode cellNode = forMode(image, mode, "cell");
-    const int cell = scaled(cellNode.number(1, 200), mode);
+    const int cell = readLength(ArtContext{contentDir, mode, inputs}, forMode(image, mode, "cell"));
     const RgbaImage whole =
         renderSvg(path, file, image.path() + ".svg", 3 * cell, 3 * cell, SvgFit::kStretch, element);
     const struct {
@@ -141,7 +189,7 @@ void addImage(const std::string& contentDir, const std::string& file, const Json
     return;
   }
   const JsonNode id = image.at("id");
-  const Size size = readSize(forMode(image, mode, "size"), mode);
+  const Size size = readSize(ArtContext{contentDir, mode, inputs}, forMode(image, mode, "size"));
   const std::string fit = image.has("fit") ? image.at("fit").choice({"stretch", "contain"}) : "stretch";
   const RgbaImage picture = renderSvg(path, file, image.path() + ".svg", size.width, size.height,
                                       fit == "contain" ? SvgFit::kContain : SvgFit::kStretch, element);
@@ -172,12 +220,21 @@ void addArt(const std::string& contentDir, const std::string& file, const Screen
       }
       const std::string path = svgPath(contentDir, file, svg, inputs);
       const RgbaImage picture = renderSvg(path, file, svg.path(), mode.width, mode.height, SvgFit::kCover);
-      const std::string coding = plane.has("coding") ? plane.at("coding").choice({"zlib", "raw"}) : "zlib";
+      const std::string coding =
+          plane.has("coding") ? plane.at("coding").choice({"zlib", "packed", "raw"}) : "zlib";
       const std::vector<uint16_t> pixels = toRgb565(picture);
-      out->add(kPln, planeId,
-               coding == "zlib" ? qmtools::writePlnZlib(mode.width, mode.height, pixels)
-                                : qmtools::writePlnRaw(mode.width, mode.height, pixels),
-               file, id.path());
+      std::vector<uint8_t> bytes;
+      if (coding == "packed") {
+        // Coding 2: at most 256 colours, packed-LZ indices.
+        std::vector<uint16_t> palette;
+        std::vector<uint8_t> indices;
+        paletteOf(reduceColours(pixels, PixelFormat::kRgb565), &palette, &indices);
+        bytes = qmtools::writePlnPacked(mode.width, mode.height, palette, indices, -1);
+      } else {
+        bytes = coding == "zlib" ? qmtools::writePlnZlib(mode.width, mode.height, pixels)
+                                 : qmtools::writePlnRaw(mode.width, mode.height, pixels);
+      }
+      out->add(kPln, planeId, std::move(bytes), file, id.path());
     }
   }
   if (root.has("blob_sets")) {

@@ -3,6 +3,7 @@
 #include "compat/wide_text.h"
 #include "tools/lib/byte_writer.h"
 #include "tools/lib/content/art_sources.h"
+#include "tools/lib/content/form_sources.h"
 #include "tools/lib/content/json_source.h"
 #include "tools/lib/content/resource_list.h"
 #include "tools/lib/content/shared_sources.h"
@@ -44,7 +45,7 @@ Manifest readManifest(const std::string& contentDir) {
   JsonSource source(contentDir, kManifest);
   const JsonNode root = source.root();
   root.expectObject({"creator", "shared_database", "mode_database", "modes", "glyph_order", "art", "fonts",
-                     "strings", "sounds", "forms"});
+                     "strings", "sounds", "forms", "menus"});
   Manifest m;
   const JsonNode creator = root.at("creator");
   m.creator = creator.text();
@@ -75,6 +76,7 @@ Manifest readManifest(const std::string& contentDir) {
   m.strings = fileList(root, "strings");
   m.sounds = fileList(root, "sounds");
   m.forms = fileList(root, "forms");
+  m.menus = fileList(root, "menus");
   return m;
 }
 
@@ -88,6 +90,8 @@ BuildResult buildDatabase(const BuildOptions& options) {
     result.databaseName = manifest.sharedDatabase;
     addStrings(options.contentDir, manifest.strings, &resources, &result.inputs);
     for (const std::string& file : manifest.sounds) addSounds(options.contentDir, file, &resources, &result.inputs);
+    for (const std::string& file : manifest.forms) addForm(options.contentDir, file, &resources, &result.inputs);
+    for (const std::string& file : manifest.menus) addMenu(options.contentDir, file, &resources, &result.inputs);
   } else {
     for (const ScreenMode& m : manifest.modes) {
       if (std::to_string(m.code) == options.target) mode = &m;

@@ -4,7 +4,7 @@
 // and every source file. The split:
 //  - the shared database (type KRES, creator ZvQm) holds what every mode uses:
 //    the string tables (kSTH, kSTB), the sound samples (WAVE, kPCM, OGGV) and
-//    the form descriptions (kFRM);
+//    the form and menu descriptions (kFRM, kMNU);
 //  - one art database per screen mode holds that mode's planes (kPLN) and
 //    blob sets (kBST), its kGML (the one mode, with its size) and a kRIL that
 //    maps each plane and blob-set id, in that mode only, to the id under which
@@ -34,7 +34,7 @@ struct Manifest {
   std::string modeDatabase;    // prefix of the art databases' names; the mode code follows
   std::vector<ScreenMode> modes;
   std::u16string glyphOrder;
-  std::vector<std::string> art, fonts, strings, sounds, forms;
+  std::vector<std::string> art, fonts, strings, sounds, forms, menus;
 };
 
 // Reads content.json. Throws ContentError.

@@ -89,7 +89,10 @@ std::vector<RgbaImage> rasteriseGlyphs(const std::string& facePath, const std::u
     }
     const FT_GlyphSlot g = face.face->glyph;
     const int advance = std::max(1, static_cast<int>((g->advance.x + 32) >> 6) + style.tracking);
-    const int width = advance + 2 * pad + shadowW;
+    // Ink that reaches past the (tracked) advance widens the glyph rather
+    // than being cut off.
+    const int ink = std::max(0, g->bitmap_left) + static_cast<int>(g->bitmap.width);
+    const int width = std::max(advance, ink) + 2 * pad + shadowW;
     // Coverage of the glyph itself, placed on the baseline; a glyph that
     // reaches left of its origin is moved right so that nothing is cut.
     std::vector<uint8_t> cover(static_cast<size_t>(width) * height, 0);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace qmcontent {
@@ -131,8 +132,36 @@ JsonSource::JsonSource(const std::string& contentDir, std::string file)
   if (!in) throw ContentError(file_, "", "cannot be read");
   std::ostringstream text;
   text << in.rdbuf();
+  // A key given twice in one object would silently keep the last value: for
+  // the string tables that is a duplicate id. The parser's callback sees
+  // every key and stops at the second one.
+  struct Level {
+    std::set<std::string> keys;
+    std::string key;
+  };
+  std::vector<Level> levels;
+  auto where = [&levels](const std::string& key) {
+    std::string path;
+    for (const Level& l : levels) {
+      if (!l.key.empty() && &l != &levels.back()) path += (path.empty() ? "" : ".") + l.key;
+    }
+    return path.empty() ? key : path + "." + key;
+  };
+  auto callback = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    using Event = nlohmann::json::parse_event_t;
+    if (event == Event::object_start || event == Event::array_start) levels.push_back({});
+    if ((event == Event::object_end || event == Event::array_end) && !levels.empty()) levels.pop_back();
+    if (event == Event::key && !levels.empty()) {
+      const std::string key = parsed.get<std::string>();
+      if (!levels.back().keys.insert(key).second) {
+        throw ContentError(file_, where(key), "duplicate id: the key \"" + key + "\" appears twice in one object");
+      }
+      levels.back().key = key;
+    }
+    return true;
+  };
   try {
-    document_ = nlohmann::json::parse(text.str());
+    document_ = nlohmann::json::parse(text.str(), callback);
   } catch (const nlohmann::json::parse_error& e) {
     // The library's message holds the line and column.
     std::string what = e.what();

@@ -14,11 +14,14 @@ void putLe32(std::vector<uint8_t>& out, uint32_t v) {
   putLe16(out, v & 0xFFFF);
   putLe16(out, v >> 16);
 }
-void putTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void putTag(std::vector<uint8_t>& out, const char* tag) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
+}
 
 std::vector<uint8_t> riff(uint16_t formatTag, int rate, int bits, int blockAlign, uint32_t byteRate,
                           const std::vector<uint8_t>& data) {
   std::vector<uint8_t> out;
+  out.reserve(44 + data.size() + 1);
   putTag(out, "RIFF");
   putLe32(out, static_cast<uint32_t>(36 + data.size() + (data.size() & 1)));
   putTag(out, "WAVE");

@@ -1,0 +1,306 @@
+#include "tools/lib/content/form_sources.h"
+
+#include <functional>
+
+#include "tools/lib/byte_writer.h"
+#include "tools/lib/content/json_source.h"
+#include "tools/lib/form_writer.h"
+#include "tools/lib/gadget_record_writer.h"
+
+namespace qmcontent {
+namespace {
+
+using qmtools::GadgetAxis;
+using qmtools::GadgetHeader;
+using qmtools::GadgetListWriter;
+
+// Reads the named members of an object into their fields; every other key
+// is refused. Fields not given keep their defaults.
+class Fields {
+ public:
+  explicit Fields(const JsonNode& node) : node_(node) {}
+  Fields& u8(const char* key, uint8_t* v) { return bind(key, [v](const JsonNode& n) { *v = static_cast<uint8_t>(n.integer(0, 255)); }); }
+  Fields& u16(const char* key, uint16_t* v) {
+    return bind(key, [v](const JsonNode& n) { *v = static_cast<uint16_t>(n.integer(0, 0xFFFF)); });
+  }
+  Fields& u32(const char* key, uint32_t* v) {
+    return bind(key, [v](const JsonNode& n) { *v = static_cast<uint32_t>(n.integer(0, 0xFFFFFFFFll)); });
+  }
+  Fields& rgb(const char* key, qmtools::Rgb* v) {
+    return bind(key, [v](const JsonNode& n) {
+      const Rgba c = parseColour(n);
+      *v = {c.r, c.g, c.b};
+    });
+  }
+  Fields& rgb(const char* key, std::array<uint8_t, 3>* v) {
+    return bind(key, [v](const JsonNode& n) {
+      const Rgba c = parseColour(n);
+      *v = {c.r, c.g, c.b};
+    });
+  }
+  template <size_t N>
+  Fields& ids(const char* key, std::array<uint16_t, N>* v) {
+    return bind(key, [v](const JsonNode& n) {
+      const std::vector<JsonNode> e = n.elements();
+      if (e.size() != N) n.fail("must list " + std::to_string(N) + " ids");
+      for (size_t i = 0; i < N; ++i) (*v)[i] = static_cast<uint16_t>(e[i].integer(0, 0xFFFF));
+    });
+  }
+  Fields& images(const char* key, qmtools::ImageSetRecord* v) {
+    return bind(key, [v](const JsonNode& n) {
+      Fields(n).u16("left", &v->left).u16("middle", &v->middle).u16("right", &v->right).u8("alpha", &v->alpha).done();
+    });
+  }
+  Fields& scroll(const char* key, qmtools::ScrollLookRecord* v) {
+    return bind(key, [v](const JsonNode& n) {
+      Fields(n)
+          .u16("up", &v->up).u16("up_pressed", &v->upPressed).u16("down", &v->down).u16("down_pressed", &v->downPressed)
+          .u8("arrow_alpha", &v->arrowAlpha).u8("track_alpha", &v->trackAlpha).rgb("track", &v->track)
+          .u8("thumb_alpha", &v->thumbAlpha).rgb("thumb", &v->thumb).done();
+    });
+  }
+  Fields& custom(const char* key, std::function<void(const JsonNode&)> read) { return bind(key, std::move(read)); }
+  // Allows keys that the caller reads itself.
+  Fields& skip(const char* key) { return bind(key, [](const JsonNode&) {}); }
+  void done() {
+    if (!node_.value().is_object()) node_.fail("must be an object");
+    for (auto& [key, value] : node_.members()) {
+      bool known = false;
+      for (auto& [name, read] : readers_) {
+        if (name == key) {
+          read(value);
+          known = true;
+        }
+      }
+      if (!known) {
+        std::string list;
+        for (auto& r : readers_) list += (list.empty() ? "" : ", ") + r.first;
+        value.fail("unknown field (known: " + list + ")");
+      }
+    }
+  }
+
+ private:
+  Fields& bind(const char* key, std::function<void(const JsonNode&)> read) {
+    readers_.emplace_back(key, std::move(read));
+    return *this;
+  }
+  const JsonNode& node_;
+  std::vector<std::pair<std::string, std::function<void(const JsonNode&)>>> readers_;
+};
+
+// A position axis: a layout index (a number), {"code": n} or
+// {"anchor": gadget id, "mode": m, "offset": layout index}.
+GadgetAxis readAxis(const JsonNode& n) {
+  if (n.value().is_number()) return GadgetAxis::at(static_cast<uint16_t>(n.integer(0, 0xFFEF)));
+  if (n.has("code")) {
+    n.expectObject({"code"});
+    return GadgetAxis::code(static_cast<uint8_t>(n.at("code").integer(0, 15)));
+  }
+  n.expectObject({"anchor", "mode", "offset"});
+  return GadgetAxis::anchored(static_cast<uint16_t>(n.at("anchor").integer(0, 0xFFFF)),
+                              static_cast<uint8_t>(n.at("mode").integer(0, 15)),
+                              static_cast<uint16_t>(n.at("offset").integer(0, 0xFFFF)));
+}
+
+// The common header fields of a gadget.
+Fields& headerFields(Fields& f, GadgetHeader* h) {
+  return f.u16("id", &h->id)
+      .skip("type")
+      .custom("x", [h](const JsonNode& n) { h->x = readAxis(n); })
+      .custom("y", [h](const JsonNode& n) { h->y = readAxis(n); })
+      .custom("align", [h](const JsonNode& n) {
+        const std::string a = n.choice({"left", "centre", "right"});
+        h->alignment = a == "centre" ? 1 : a == "right" ? 2 : 0;
+      })
+      .custom("neighbours", [h](const JsonNode& n) {
+        Fields(n).u16("up", &h->up).u16("right", &h->right).u16("down", &h->down).u16("left", &h->left).done();
+      });
+}
+
+void addGadget(const JsonNode& g, GadgetListWriter* list) {
+  GadgetHeader h;
+  Fields f(g);
+  headerFields(f, &h);
+  const std::string type = g.at("type").choice({"button", "spinner", "slider", "label", "checkbox", "text_entry",
+                                                "graphic", "link", "list", "timer", "scroll_text", "table",
+                                                "divider", "raw"});
+  if (!g.has("id")) g.fail("a gadget needs its \"id\"");
+  if (type == "button" || type == "spinner") {
+    qmtools::ButtonRecord r;
+    f.u16("text", &r.text).images("normal", &r.normal).images("pressed", &r.pressed).images("focused", &r.focused)
+        .u16("font", &r.font).u16("min_width", &r.minWidth);
+    if (type == "spinner") f.u8("max_value", &r.maxValue);
+    f.done();
+    type == "button" ? list->button(h, r) : list->spinner(h, r);
+  } else if (type == "slider") {
+    qmtools::SliderbarRecord r;
+    f.u16("track", &r.track).u8("track_alpha", &r.trackAlpha).u16("focused_track", &r.focusedTrack)
+        .u8("focused_track_alpha", &r.focusedTrackAlpha).u16("thumb", &r.thumb).u8("step", &r.step).done();
+    list->sliderbar(h, r);
+  } else if (type == "label") {
+    qmtools::LabelRecord r;
+    f.u16("text", &r.text).u16("width", &r.width).u16("height", &r.height).u16("font", &r.font).done();
+    list->label(h, r);
+  } else if (type == "checkbox") {
+    qmtools::CheckboxRecord r;
+    f.u16("text", &r.text).u16("radio_group", &r.radioGroup).u16("box", &r.box).u16("checked", &r.checked)
+        .u8("alpha", &r.alpha).u16("focused_box", &r.focusedBox).u16("focused_checked", &r.focusedChecked)
+        .u8("focused_alpha", &r.focusedAlpha).u16("gap", &r.gap).u16("text_width", &r.textWidth)
+        .u16("height", &r.height).u16("font", &r.font).u8("flags", &r.flags).done();
+    list->checkbox(h, r);
+  } else if (type == "text_entry") {
+    qmtools::TextEntryRecord r;
+    f.u16("text", &r.text).u16("capacity", &r.capacity).u16("width", &r.width).images("frame", &r.frame)
+        .images("focused_frame", &r.focusedFrame).u16("caret", &r.caret).u8("filter", &r.filter)
+        .u16("font", &r.font).done();
+    list->textEntry(h, r);
+  } else if (type == "graphic") {
+    qmtools::GraphicRecord r;
+    f.u16("blob", &r.blob).u8("alpha", &r.alpha).u16("width", &r.width).u16("height", &r.height).done();
+    list->graphic(h, r);
+  } else if (type == "link") {
+    qmtools::LinkRecord r;
+    f.u16("width", &r.width).u16("font", &r.font).rgb("underline", &r.underline)
+        .rgb("focused_underline", &r.focusedUnderline).rgb("pressed_underline", &r.pressedUnderline)
+        .u16("text", &r.text).u16("url", &r.url).u16("no_url_text", &r.noUrlText).done();
+    list->link(h, r);
+  } else if (type == "list") {
+    qmtools::ListRecord r;
+    f.u16("width", &r.width).u16("height", &r.height).u8("frame_alpha", &r.frameAlpha).rgb("frame", &r.frame)
+        .u8("background_alpha", &r.backgroundAlpha).rgb("background", &r.background)
+        .u8("selection_alpha", &r.selectionAlpha).rgb("selection", &r.selection).u8("flags", &r.flags)
+        .u16("min_row_height", &r.minRowHeight).scroll("scroll", &r.scroll).done();
+    list->list(h, r);
+  } else if (type == "timer") {
+    qmtools::TimerRecord r;
+    f.u16("width", &r.width).u16("height", &r.height).u16("font", &r.font).u32("start_seconds", &r.startSeconds)
+        .u16("token", &r.token).u16("template", &r.templateText).done();
+    list->timer(h, r);
+  } else if (type == "scroll_text") {
+    qmtools::ScrollTextRecord r;
+    f.u16("text", &r.text).u16("width", &r.width).u16("height", &r.height).u16("font", &r.font)
+        .u8("frame_alpha", &r.frameAlpha).rgb("frame", &r.frame).u8("background_alpha", &r.backgroundAlpha)
+        .rgb("background", &r.background).scroll("scroll", &r.scroll).done();
+    list->scrollText(h, r);
+  } else if (type == "table") {
+    qmtools::TableRecord r;
+    f.u16("width", &r.width).u16("height", &r.height).u8("frame_alpha", &r.frameAlpha).rgb("frame", &r.frame)
+        .u8("background_alpha", &r.backgroundAlpha).rgb("background", &r.background)
+        .u8("selection_alpha", &r.selectionAlpha).rgb("selection", &r.selection).scroll("scroll", &r.scroll)
+        .u8("flags", &r.flags).u8("visible_rows", &r.visibleRows).u16("font", &r.font)
+        .custom("columns", [&r](const JsonNode& n) {
+          for (const JsonNode& c : n.elements()) {
+            qmtools::ColumnRecord column;
+            Fields(c).u8("width_percent", &column.widthPercent).u8("alignment", &column.alignment)
+                .u8("flags", &column.flags).done();
+            r.columns.push_back(column);
+          }
+          if (r.columns.size() > 255) n.fail("at most 255 columns");
+        })
+        .done();
+    list->table(h, r);
+  } else if (type == "divider") {
+    qmtools::DividerRecord r;
+    f.images("images", &r.images).done();
+    list->divider(h, r);
+  } else {
+    // A gadget type without named fields yet: its type byte and body bytes.
+    uint8_t typeByte = 0;
+    std::vector<uint8_t> body;
+    f.u8("type_byte", &typeByte)
+        .custom("body", [&body](const JsonNode& n) {
+          const std::string hex = n.text();
+          if (hex.size() % 2) n.fail("must be an even number of hex digits");
+          for (size_t i = 0; i < hex.size(); i += 2) {
+            const std::string pair = hex.substr(i, 2);
+            if (pair.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) n.fail("must be hex digits");
+            body.push_back(static_cast<uint8_t>(std::stoul(pair, nullptr, 16)));
+          }
+        })
+        .done();
+    if (typeByte == 0) g.at("type_byte").fail("a raw gadget needs its type byte 1 to 255");
+    list->raw(h, typeByte, body);
+  }
+}
+
+}  // namespace
+
+void addForm(const std::string& contentDir, const std::string& file, ResourceList* out, std::set<std::string>* inputs) {
+  JsonSource source(contentDir, file);
+  inputs->insert(source.fullPath());
+  const JsonNode root = source.root();
+  qmtools::FormFields form;
+  uint16_t formId = 0;
+  bool hasId = false;
+  qmtools::FormHeaderFields& h = form.header;
+  Fields(root)
+      .custom("id", [&](const JsonNode& n) {
+        formId = static_cast<uint16_t>(n.integer(0, 0xFFFE));
+        hasId = true;
+      })
+      .custom("header", [&](const JsonNode& n) {
+        Fields(n)
+            .ids("frame_images", &h.frameImages).u8("frame_alpha", &h.frameAlpha)
+            .ids("title_bar_images", &h.titleBarImages).u8("title_bar_alpha", &h.titleBarAlpha)
+            .u16("title_font", &h.titleFont).u8("title_alpha", &h.titleAlpha).u16("title", &h.titleString)
+            .u8("background_alpha", &h.backgroundAlpha).rgb("background", &h.background)
+            .u8("gadget_alpha", &h.gadgetAlpha).rgb("gadget_colour", &h.gadgetColour)
+            .u16("width", &h.widthIndex).u16("height", &h.heightIndex).u16("menu", &h.menuId)
+            .u16("flags", &h.flags).done();
+      })
+      .custom("frame", [&](const JsonNode& n) {
+        qmtools::FrameRecordFields r;
+        auto button = [](qmtools::FrameButtonFields* b) {
+          return [b](const JsonNode& bn) {
+            Fields(bn).u8("enabled", &b->enabled).u16("command", &b->command).u16("text", &b->text)
+                .u16("font", &b->font).u8("alpha", &b->alpha).ids("images", &b->images)
+                .ids("pressed_images", &b->pressedImages).done();
+          };
+        };
+        Fields(n).u16("title_bar_image", &r.titleBarImage).u8("title_bar_alpha", &r.titleBarAlpha)
+            .u16("background_image", &r.backgroundImage).custom("button_a", button(&r.buttonA))
+            .custom("button_b", button(&r.buttonB)).done();
+        form.block = qmtools::writeFrameRecord(r);
+      })
+      .u16("layout_index", &form.layoutIndex)
+      .u16("selected_gadget", &form.selectedGadget)
+      .custom("gadgets", [&](const JsonNode& n) {
+        GadgetListWriter list;
+        for (const JsonNode& g : n.elements()) addGadget(g, &list);
+        form.gadgets = list.records();
+      })
+      .done();
+  if (!hasId) root.fail("a form needs its \"id\"");
+  // The frame record travels in the header's block, which flag bit 0 announces.
+  if (!form.block.empty()) h.flags |= 1;
+  else if (h.flags & 1) root.at("header").at("flags").fail("bit 0 announces a frame record; give \"frame\"");
+  out->add(fourCharCode("kFRM"), formId, qmtools::writeForm(form), file, "id");
+}
+
+void addMenu(const std::string& contentDir, const std::string& file, ResourceList* out, std::set<std::string>* inputs) {
+  JsonSource source(contentDir, file);
+  inputs->insert(source.fullPath());
+  const JsonNode root = source.root();
+  root.expectObject({"id", "kind", "placement", "record"});
+  ByteWriter w;
+  w.u8(static_cast<uint8_t>(root.at("kind").integer(0, 4)));
+  w.u8(static_cast<uint8_t>(root.integer("placement", 0, 255, 0)));
+  for (const JsonNode& v : root.at("record").elements()) {
+    v.expectObject({"name", "u8", "u16", "u32", "rgb"});
+    int kinds = 0;
+    if (v.has("u8")) ++kinds, w.u8(static_cast<uint8_t>(v.at("u8").integer(0, 255)));
+    if (v.has("u16")) ++kinds, w.u16(static_cast<uint16_t>(v.at("u16").integer(0, 0xFFFF)));
+    if (v.has("u32")) ++kinds, w.u32(static_cast<uint32_t>(v.at("u32").integer(0, 0xFFFFFFFFll)));
+    if (v.has("rgb")) {
+      ++kinds;
+      const Rgba c = parseColour(v.at("rgb"));
+      w.u8(c.r).u8(c.g).u8(c.b);
+    }
+    if (kinds != 1) v.fail("needs exactly one of u8, u16, u32, rgb");
+  }
+  const JsonNode id = root.at("id");
+  out->add(fourCharCode("kMNU"), static_cast<uint16_t>(id.integer(0, 0xFFFE)), w.take(), file, "id");
+}
+
+}  // namespace qmcontent
