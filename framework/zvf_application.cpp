@@ -139,8 +139,6 @@ int32_t CZVFApplication::restart() {
 int32_t CZVFApplication::onFrame() { return 0; }
 
 int32_t CZVFApplication::registerFactories() {
-  // FIXME: the gadget factories arrive with their classes; link, scrolling
-  // text, table and divider are there so far.
   ZVFRegisterGadgetFactories(this);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "framework/zvf_graphics.h"
 #include "widgets/zvf_form_link.h"
 #include "widgets/zvf_gadget_handler.h"
+#include "widgets/zvf_gadget_keyboard.h"
 
 namespace {
 
@@ -42,8 +43,11 @@ int32_t CZVFGadgetHandler::handleKey(uint16_t key, uint8_t navigation) {
     if (!m_pForm) return kZVFNotHandled;
     return NavigateFocus(key, navigation);
   }
-  // FIXME: with a keyboard gadget the key passes through its shift and caps
-  // translation (CZVFGadgetKeyboard::translateKey) once the keyboard exists.
+  // A handler with an on-screen keyboard types capitals while its shift or
+  // caps is on, also for the device's own keys.
+  if (auto* keyboard = dynamic_cast<const CZVFGadgetKeyboard*>(m_pKeyboard)) {
+    key = keyboard->translateKey(key, navigation);
+  }
   BusyScope busy(this);
   for (ZVFGadgetNode* n : children(true)) {
     if (n->removed) continue;

@@ -1,0 +1,226 @@
+#include "widgets/zvf_gadget_button.h"
+
+#include <new>
+
+#include "framework/zvf_font_manager.h"
+#include "framework/zvf_form_events.h"
+#include "framework/zvf_graphics.h"
+#include "framework/zvf_stream.h"
+#include "platform/zv_save_values.h"
+#include "widgets/zvf_control_event.h"
+#include "widgets/zvf_gadget_handler.h"
+#include "widgets/zvf_gadget_text_state.h"
+#include "widgets/zvf_gadget_texts.h"
+
+namespace {
+
+constexpr uint16_t kNodeVersion = 1;
+constexpr uint16_t kEnter = 13;
+constexpr int32_t kPenCancel = 64;
+// The alpha of a disabled button's images.
+constexpr int kDisabledAlpha = 100;
+
+bool inside(const ZVFRect& r, int x, int y) {
+  return x >= r.x && x <= r.x + r.width && y >= r.y && y <= r.y + r.height;
+}
+
+}  // namespace
+
+CZVFGadgetButton::CZVFGadgetButton() {
+  setName("gdtButton");
+  m_inFocusOrder = 1;
+}
+
+CZVFObject* CZVFGadgetButton::create() { return new (std::nothrow) CZVFGadgetButton(); }
+
+int32_t CZVFGadgetButton::serializeNode(ZVSaveSection* section) {
+  ZVSerializeStringPtr(section, "m_pText", &m_pText, nullptr, kNodeVersion);
+  ZVSerializeU16(section, "m_origWidth", &m_origWidth, 0xFFFF, kNodeVersion);
+  return CZVFGadget::serializeNode(section);
+}
+
+int32_t CZVFGadgetButton::serializeLegacy(ZVFStream* stream) {
+  int r = ZVFStream::transferU16(stream, &m_origWidth, 1, 1);
+  if (r < 0) return r;
+  r = ZVFTransferGadgetText(stream, &m_pText, 1);
+  if (r < 0) return r;
+  if (ZVFStreamReads(stream)) measure();
+  return 0;
+}
+
+int32_t CZVFGadgetButton::serialize(ZVFStream* stream) {
+  const int32_t r = serializeLegacy(stream);
+  if (r < 0) return r;
+  return CZVFGadget::serialize(stream);
+}
+
+int32_t CZVFGadgetButton::init(const GadgetInitRecord* record) {
+  const int32_t status = CZVFGadget::init(record);
+  if (status < 0 || !record) return status;
+  copyPlacement(*record);
+  copyFocusFields(*record);
+  const ZVFButtonFields& f = record->button;
+  const ZVFImageSet* sets[3] = {&f.normal, &f.pressed, &f.focused};
+  for (int s = 0; s < 3; ++s) {
+    m_images[3 * s] = sets[s]->left;
+    m_images[3 * s + 1] = sets[s]->middle;
+    m_images[3 * s + 2] = sets[s]->right;
+    m_alphas[s] = sets[s]->alpha;
+  }
+  m_font = f.font;
+  m_origWidth = static_cast<uint16_t>(f.minWidth);
+  CZVFGadget::setText(f.text);
+  layout();
+  return 0;
+}
+
+void CZVFGadgetButton::measure() {
+  int width = 0;
+  int height = 0;
+  const char16_t* text = m_pText.get();
+  const bool hasText = text && text[0] != 0;
+  int textWidth = 0;
+  if (m_font != 0xFFFF && m_pFontManager) {
+    height = m_pFontManager->getImageHeight(m_font);
+    if (hasText) textWidth = m_pFontManager->getTextWidth(text, m_font, 0x7FFF);
+    width = textWidth;
+  }
+  if (m_images[0] != 0xFFFF && m_pGraphics) {
+    const int left = m_pGraphics->getBlobWidth(m_images[0]);
+    const int middle = m_images[1] != 0xFFFF ? m_pGraphics->getBlobWidth(m_images[1]) : 0;
+    // A middle image of width 0 (or a missing one) holds no tiles: the
+    // button is then its ends alone.
+    if (hasText && middle > 0) {
+      const int right = m_images[2] != 0xFFFF ? m_pGraphics->getBlobWidth(m_images[2]) : 0;
+      const int tiles = (textWidth + middle - 1) / middle;
+      width = left + tiles * middle + right;
+    } else {
+      width = left;
+    }
+    const int leftHeight = m_pGraphics->getBlobHeight(m_images[0]);
+    if (leftHeight > height) height = leftHeight;
+  }
+  if (m_origWidth != 0xFFFF && m_origWidth > width) width = m_origWidth;
+  width += 2 * m_border;
+  height += 2 * m_border;
+  m_rect.width = static_cast<int16_t>(width);
+  m_rect.height = static_cast<int16_t>(height);
+  int x = m_hAnchor.position;
+  if (m_alignment == 1) {
+    x -= width / 2;
+  } else if (m_alignment == 2) {
+    x -= width;
+  }
+  m_rect.x = static_cast<int16_t>(x);
+  m_rect.y = m_vAnchor.position;
+}
+
+void CZVFGadgetButton::layout() {
+  CZVFGadget::layout();
+  measure();
+  InvalidateGadget();
+}
+
+int CZVFGadgetButton::currentSet() const {
+  if (m_pressed && m_images[3] != 0xFFFF && m_enabled) return 1;
+  if (m_focused && m_images[6] != 0xFFFF) return 2;
+  return 0;
+}
+
+void CZVFGadgetButton::draw(const ZVFRect& r, int drawAlpha) {
+  if (!m_pGraphics || !m_pGraphics->isRectDirty(r)) return;
+  const int set = currentSet();
+  const uint16_t* images = m_images + 3 * set;
+  const int alpha = ZVFFadeAlpha(m_enabled ? m_alphas[set] : kDisabledAlpha, drawAlpha);
+  const int top = r.y + m_border;
+  if (images[0] != 0xFFFF) {
+    m_pGraphics->drawBlob(images[0], r.x + m_border, top, 0, alpha);
+    if (images[2] != 0xFFFF) {
+      const int rightX = r.x + r.width - m_pGraphics->getBlobWidth(images[2]) - m_border;
+      const int start = r.x + m_border + m_pGraphics->getBlobWidth(images[0]);
+      if (images[1] != 0xFFFF) {
+        const int step = m_pGraphics->getBlobWidth(images[1]);
+        m_pGraphics->flush();
+        m_pGraphics->pushClipRect(start, top, rightX - start, m_pGraphics->getBlobHeight(images[1]));
+        for (int x = start; step > 0 && x < rightX; x += step) {
+          m_pGraphics->drawBlob(images[1], x, top, 0, alpha);
+        }
+        m_pGraphics->flush();
+        m_pGraphics->popClipRect();
+      }
+      m_pGraphics->drawBlob(images[2], rightX, top, 0, alpha);
+    }
+  }
+  const char16_t* text = m_pText.get();
+  if (text && text[0] && images[2] != 0xFFFF && m_pFontManager && m_font != 0xFFFF) {
+    const int y = r.y + (r.height - m_pFontManager->getImageHeight(m_font)) / 2;
+    m_pFontManager->drawTextLine(text, r.x, y, r.width, 1, m_font, alpha);
+  }
+}
+
+void CZVFGadgetButton::drawFocus(const ZVFRect& r) {
+  if (m_images[6] == 0xFFFF) CZVFGadget::drawFocus(r);
+}
+
+int32_t CZVFGadgetButton::handleKey(uint16_t key, uint8_t navigation) {
+  if (navigation && key == kEnter) {
+    press();
+    return kZVFHandled;
+  }
+  return kZVFNotHandled;
+}
+
+int32_t CZVFGadgetButton::handlePen(int32_t phase, int16_t x, int16_t y) {
+  const bool in = inside(m_rect, x, y);
+  if (!in) {
+    if (!m_pressed) return kZVFNotHandled;
+    m_pressed = 0;
+    InvalidateGadget();
+    return kZVFNotHandled;
+  }
+  if (phase == kZVFPenDown) {
+    m_pressed = 1;
+    InvalidateGadget();
+    return kZVFHandled;
+  }
+  if (m_pressed && (phase == kZVFPenUp || phase == kPenCancel)) {
+    m_pressed = 0;
+    InvalidateGadget();
+    if (phase == kZVFPenUp) press();
+    return kZVFHandled;
+  }
+  return kZVFNotHandled;
+}
+
+void CZVFGadgetButton::press() {
+  ZVFControlEvent event{};
+  event.gadgetId = m_id;
+  event.kind = kZVFControlButton;
+  if (m_pHandler) SendControlEvent(m_pHandler, &event);
+}
+
+void CZVFGadgetButton::setValue(uint32_t stringId) {
+  ZVFGadgetStringText text(m_pResourceManager, stringId);
+  setText(text.get());
+}
+
+void CZVFGadgetButton::setText(const char16_t* text) {
+  InvalidateGadget();
+  CZVFGadget::setText(text);
+  measure();
+  InvalidateGadget();
+}
+
+void CZVFGadgetButton::replaceTextToken(const char16_t* token, const char16_t* replacement) {
+  InvalidateGadget();
+  CZVFGadget::replaceTextToken(token, replacement);
+  measure();
+  InvalidateGadget();
+}
+
+void CZVFGadgetButton::setFont(uint16_t font) {
+  InvalidateGadget();
+  m_font = font;
+  measure();
+  InvalidateGadget();
+}
