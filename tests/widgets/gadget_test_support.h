@@ -172,10 +172,19 @@ class GadgetTest : public DrawingTest {
   }
   // Every id of the tree in focus order.
   std::vector<uint16_t> ids();
+  // One frame of the root handler over a black screen, everything redrawn.
+  void frame();
 
   std::unique_ptr<CZVFFontManager> fonts;
   std::unique_ptr<RecordingForm> form;
   std::unique_ptr<CZVFGadgetHandler> root;
 };
+
+// A gadget's saved state: serialised once to measure it, then into bytes of
+// that size.
+std::vector<uint8_t> save(CZVFGadget* g);
+// Restores a gadget from an exact copy of the bytes, so that a read past
+// them trips ASan; the serialisation's result.
+int32_t restore(CZVFGadget* g, const std::vector<uint8_t>& bytes, uint16_t version = 4);
 
 }  // namespace gadgettest
