@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -144,6 +145,18 @@ inline GadgetHeader withNeighbours(GadgetHeader h, uint16_t up, uint16_t right, 
   h.down = down;
   h.left = left;
   return h;
+}
+
+// Buttons with the given ids side by side in one row, at layout indexes 0,
+// 10, 20 and so on across.
+inline GadgetListWriter buttonRow(std::initializer_list<uint16_t> ids) {
+  GadgetListWriter w;
+  uint16_t x = 0;
+  for (uint16_t id : ids) {
+    w.button(at(id, x, 0), {});
+    x = static_cast<uint16_t>(x + 10);
+  }
+  return w;
 }
 
 class GadgetTest : public DrawingTest {
