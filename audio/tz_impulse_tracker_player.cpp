@@ -270,19 +270,8 @@ void TzImpulseTrackerPlayer::tickEffects(int channel) {
   const TzSongCell& cell = row_[channel];
   const int c = voiceChannel(channel);
   if (c < 0) return;
+  if (sharedTickEffect(c, cell.command, cell.parameter)) return;
   switch (cell.command) {
-    case kD: volumeSlide(c, false); break;
-    case kE: portamentoTick(c, false); break;
-    case kF: portamentoTick(c, true); break;
-    case kG: tonePortamento(c); break;
-    case kH: vibratoStep(c); break;
-    case kJ:
-      if (cell.parameter) arpeggioStep(c, cell.parameter);
-      break;
-    case kK:
-      volumeSlide(c, false);
-      vibratoStep(c);
-      break;
     case kS:
       // The cut holds: later volume updates keep the channel silent.
       if ((cell.parameter >> 4) == 0xC && tick_ == (cell.parameter & 15)) channels_[c].volume = 0;

@@ -158,19 +158,8 @@ void TzScreamTrackerPlayer::rowEffects(int c) {
 
 void TzScreamTrackerPlayer::tickEffects(int c) {
   const TzSongCell& cell = row_[c];
+  if (sharedTickEffect(c, cell.command, cell.parameter)) return;
   switch (cell.command) {
-    case kD: volumeSlide(c, false); break;
-    case kE: portamentoTick(c, false); break;
-    case kF: portamentoTick(c, true); break;
-    case kG: tonePortamento(c); break;
-    case kH: vibratoStep(c); break;
-    case kJ:
-      if (cell.parameter) arpeggioStep(c, cell.parameter);
-      break;
-    case kK:
-      volumeSlide(c, false);
-      vibratoStep(c);
-      break;
     case kS:
       if ((cell.parameter >> 4) == 0xC && tick_ == (cell.parameter & 15)) {
         if (TzVoice* v = voiceOf(c)) v->setVolume(0);

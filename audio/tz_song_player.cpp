@@ -19,6 +19,9 @@ constexpr int32_t kMinPeriod = 56;
 constexpr int32_t kMaxPeriod = 27392;
 // Parameters of E and F from 0xE0 are the fine and extra-fine slides.
 constexpr uint8_t kFineSlides = 0xE0;
+// The effect letters the tracker formats share, A = 1.
+constexpr uint8_t kCommandD = 4, kCommandE = 5, kCommandF = 6, kCommandG = 7, kCommandH = 8, kCommandJ = 10,
+                  kCommandK = 11;
 
 }  // namespace
 
@@ -365,4 +368,22 @@ void TzSongPlayer::arpeggioStep(int c, uint8_t parameter) {
                          (static_cast<int64_t>(kTzPeriodTable[semitone]) << (target / 12));
   ch.vibratoDelta = static_cast<int16_t>(period - ch.period);
   setPeriodOf(c);
+}
+
+bool TzSongPlayer::sharedTickEffect(int c, uint8_t command, uint8_t parameter) {
+  switch (command) {
+    case kCommandD: volumeSlide(c, false); return true;
+    case kCommandE: portamentoTick(c, false); return true;
+    case kCommandF: portamentoTick(c, true); return true;
+    case kCommandG: tonePortamento(c); return true;
+    case kCommandH: vibratoStep(c); return true;
+    case kCommandJ:
+      if (parameter) arpeggioStep(c, parameter);
+      return true;
+    case kCommandK:
+      volumeSlide(c, false);
+      vibratoStep(c);
+      return true;
+    default: return false;
+  }
 }

@@ -168,6 +168,9 @@ class TzSongPlayer {
   // J: the note, then hi and lo semitones above it, tick by tick.
   void arpeggioStep(int c, uint8_t parameter);
   void setPeriodOf(int c);
+  // The later-tick work both tracker formats give D, E, F, G, H, J and K on
+  // voice channel c; false for another command, which the format handles.
+  bool sharedTickEffect(int c, uint8_t command, uint8_t parameter);
 
   TzMixer* mixer_ = nullptr;
   TzSong* song_ = nullptr;

@@ -18,6 +18,7 @@
 #include "platform/zv_save_section.h"
 #include "platform/zv_save_values.h"
 #include "platform/zv_settings.h"
+#include "tests/platform/fake_legacy_store.h"
 
 namespace {
 
@@ -64,24 +65,7 @@ class TypedValues : public CZVFPreferences {
   int defaultsCalls = 0;
 };
 
-class FakeStore : public ZVLegacyPrefsStore {
- public:
-  explicit FakeStore(std::map<uint32_t, std::vector<uint8_t>>* records) : records_(records) {}
-  size_t resourceSize(uint32_t type) override {
-    auto it = records_->find(type);
-    return it == records_->end() ? 0 : it->second.size();
-  }
-  bool readResource(uint32_t type, void* buffer, size_t size) override {
-    auto it = records_->find(type);
-    if (it == records_->end() || it->second.size() != size) return false;
-    std::copy(it->second.begin(), it->second.end(), static_cast<uint8_t*>(buffer));
-    return true;
-  }
-  bool deleteFile() override { return true; }
-
- private:
-  std::map<uint32_t, std::vector<uint8_t>>* records_;
-};
+using FakeStore = qmtest::FakeLegacyStore;
 
 class PreferencesTest : public ::testing::Test {
  protected:

@@ -9,9 +9,7 @@
 // and look at every changed picture before committing it. Each run leaves
 // its pictures in the test scratch folder (scene-MODE.png).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,17 +26,15 @@
 #include "platform/zv_graphics_pipe.h"
 #include "platform/zv_plane.h"
 #include "platform/zv_resource.h"
-#include "platform/zv_resource_graphics_content.h"
 #include "platform/zv_resource_manager.h"
-#include "platform/zv_resource_set.h"
-#include "tests/platform/graphics_fixture.h"
-#include "tools/lib/byte_writer.h"
-#include "tools/lib/png_picture.h"
+#include "tests/platform/built_content_fixture.h"
 #include "widgets/zvf_gadget_marquee.h"
 
 namespace {
 
-const std::u16string kGlyphs = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!'\".,?:;-()&+/%abcdefghijklmnopqrstuvwxyz";
+using qmtest::blobHeight;
+using qmtest::blobWidth;
+using qmtest::textWidth;
 
 struct Mode {
   uint16_t code;
@@ -47,37 +43,10 @@ struct Mode {
 };
 const Mode kModes[] = {{67, 240, 240, 1}, {74, 480, 640, 2}};
 
-int blobWidth(uint16_t id) {
-  const ZVBlob* b = ZVGetBlob(id);
-  return b ? b->width : 0;
-}
-int blobHeight(uint16_t id) {
-  const ZVBlob* b = ZVGetBlob(id);
-  return b ? b->height : 0;
-}
 int alpha256(int alpha) { return alpha >= 255 ? 256 : alpha; }
 
-// Bitmap-font text as the font manager lays it out: glyphs side by side,
-// characters without a glyph as half an 'n'.
-int textWidth(uint16_t font, const char16_t* text) {
-  int w = 0;
-  for (; *text; ++text) {
-    const size_t i = kGlyphs.find(*text);
-    w += i == std::u16string::npos ? blobWidth(static_cast<uint16_t>(font + 51 + ('n' - 'a'))) / 2
-                                   : blobWidth(static_cast<uint16_t>(font + i));
-  }
-  return w;
-}
 void drawText(ZVGraphicsPipe& pipe, uint16_t font, const char16_t* text, int x, int y, int alpha) {
-  for (; *text; ++text) {
-    const size_t i = kGlyphs.find(*text);
-    if (i == std::u16string::npos) {
-      x += blobWidth(static_cast<uint16_t>(font + 51 + ('n' - 'a'))) / 2;
-      continue;
-    }
-    pipe.drawBlob(static_cast<uint16_t>(font + i), x, y, 0, alpha256(alpha));
-    x += blobWidth(static_cast<uint16_t>(font + i));
-  }
+  qmtest::drawText(pipe, font, text, x, y, alpha256(alpha));
 }
 
 // The objects draw straight into the pipe; everything is dirty.
@@ -88,8 +57,8 @@ class PipeHost : public CAppSpriteHost {
   int32_t frameTicks() override { return 1; }
   int16_t layout(int index) override { return layouts.count(index) ? layouts[index] : 0; }
   void resetIdleFrames() override {}
-  int blobWidth(uint16_t id) override { return ::blobWidth(id); }
-  int blobHeight(uint16_t id) override { return ::blobHeight(id); }
+  int blobWidth(uint16_t id) override { return qmtest::blobWidth(id); }
+  int blobHeight(uint16_t id) override { return qmtest::blobHeight(id); }
   void invalidate(int, int, int, int) override {}
   bool isDirty(int, int, int, int) override { return true; }
   void drawBlob(uint16_t id, int x, int y, uint16_t flags, int alpha) override {
@@ -112,10 +81,10 @@ class PipeHost : public CAppSpriteHost {
     m_pipe->flush();
     ZVClipBlobsToPlane();
   }
-  int textWidth(const char16_t* text, uint16_t font, int) override { return ::textWidth(font, text); }
-  int fontHeight(uint16_t font) override { return ::blobHeight(font); }
+  int textWidth(const char16_t* text, uint16_t font, int) override { return qmtest::textWidth(font, text); }
+  int fontHeight(uint16_t font) override { return qmtest::blobHeight(font); }
   void drawText(const char16_t* text, int x, int y, int width, int align, uint16_t font, int alpha) override {
-    const int w = ::textWidth(font, text);
+    const int w = qmtest::textWidth(font, text);
     ::drawText(*m_pipe, font, text, align == 1 ? x + (width - w) / 2 : x, y, alpha);
   }
   void playSample(uint16_t, uint16_t) override {}
@@ -140,13 +109,13 @@ class SceneMarquee : public CZVFGadgetMarquee {
 
  protected:
   int32_t frameTicks() override { return 1; }
-  int measureText(const char16_t* text, uint16_t font) override { return ::textWidth(font, text); }
-  int fontHeight(uint16_t font) override { return ::blobHeight(font); }
+  int measureText(const char16_t* text, uint16_t font) override { return qmtest::textWidth(font, text); }
+  int fontHeight(uint16_t font) override { return qmtest::blobHeight(font); }
   int layoutValue(int index) override {
     return index == kLayoutFirstLineY ? m_first : index == kLayoutSecondLineY ? m_second : 0;
   }
   void drawLine(const char16_t* text, int x, int y, int width, int align, uint16_t font, int alpha) override {
-    const int w = ::textWidth(font, text);
+    const int w = qmtest::textWidth(font, text);
     ::drawText(*m_pipe, font, text, align == 1 ? x + (width - w) / 2 : x, y, alpha);
   }
   void beginClip(const ZVFRect& r) override {
@@ -164,36 +133,7 @@ class SceneMarquee : public CZVFGadgetMarquee {
   int m_first, m_second;
 };
 
-class GameSceneTest : public ::testing::TestWithParam<Mode> {
- protected:
-  void SetUp() override {
-    // The databases lie in the build folder, which the search reaches as ".".
-    ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
-    ASSERT_EQ(chdir(QM_BINARY_DIR), 0);
-    ASSERT_EQ(ZVCreateResourceSet(), 0);
-    ZVGetResourceManager()->addSourceDatabases(fourCharCode("ZvQm"), fourCharCode("KRES"));
-    qmtest::TestWindow::install(GetParam().width, GetParam().height);
-    ZVSetGraphicsContent(&content_);
-    ZVGraphicsConfig config;
-    config.window = qmtest::TestWindow::handle();
-    config.planeTableSize = 10;
-    config.blobTableSize = 1000;
-    config.blobSetTableSize = 20;
-    ASSERT_EQ(ZVStartGraphics(config), 0);
-  }
-  void TearDown() override {
-    ZVFreePlane(&target_);
-    ZVStopGraphics();
-    ZVSetGraphicsContent(nullptr);
-    qmtest::TestWindow::uninstall();
-    ZVDestroyResourceSet();
-    ASSERT_EQ(chdir(previous_), 0);
-  }
-
-  ZVResourceGraphicsContent content_;
-  ZVPlane target_;
-  char previous_[4096] = {};
-};
+using GameSceneTest = qmtest::BuiltContentTest<Mode>;
 
 TEST_P(GameSceneTest, MatchesItsReferencePicture) {
   const Mode mode = GetParam();
@@ -336,20 +276,8 @@ TEST_P(GameSceneTest, MatchesItsReferencePicture) {
 
   const qmtools::RgbPicture picture = qmtools::pictureFromRgb565(target_.imageBits, W, H, target_.stride);
   const std::string name = "scene-" + std::to_string(mode.code) + ".png";
-  ASSERT_TRUE(qmtools::writePng(std::string(QM_TEST_SCRATCH) + "/" + name, picture));
-  const std::string reference = std::string(QM_SOURCE_DIR) + "/tests/game/reference/" + name;
-  if (const char* update = std::getenv("QM_UPDATE_REFERENCES"); update && *update == '1') {
-    ASSERT_TRUE(qmtools::writePng(reference, picture));
-    GTEST_SKIP() << "wrote " << reference;
-  }
-  qmtools::RgbPicture expected;
-  ASSERT_TRUE(qmtools::readPng(reference, &expected)) << "no reference picture " << reference
-                                                      << " (QM_UPDATE_REFERENCES=1 writes it)";
-  // Small differences (a renderer's rounding) pass; a changed drawing does not.
-  const qmtools::PictureDifference d = qmtools::comparePictures(picture, expected, 24);
-  EXPECT_TRUE(d.sameSize);
-  EXPECT_LT(d.differingShare, 0.002) << "the scene of mode " << mode.code << " differs from " << reference
-                                     << " (largest channel difference " << d.maxChannelDelta << ")";
+  qmtest::expectMatchesReference(picture, name, "tests/game/reference/" + name,
+                                 "the scene of mode " + std::to_string(mode.code));
 }
 
 // The level banner's text: the level number goes in for "#a", and a ":"

@@ -42,6 +42,15 @@ uint32_t runSession(uint32_t session) {
   return previous;
 }
 
+// The counter of a loaded file, 0 when its section or value is missing.
+uint32_t sessionIn(ZVSaveFile* file) {
+  auto root = ZVOpenRootSection(file);
+  auto section = ZVOpenSaveSection(root.get(), "run", kZVSectionOpenExisting);
+  uint32_t session = 0;
+  ZVSerializeU32(section.get(), "session", &session, 0, 0);
+  return session;
+}
+
 TEST(SaveFilePath, NamesFoldersAndRootTags) {
   ScratchHome home("save-path");
   ZVSaveFile file;
@@ -125,11 +134,7 @@ TEST(SaveFileBackup, FourStartsWithADamagedFileOnTheFourth) {
     ZVSaveFile check;
     ASSERT_EQ(ZVCreateSaveFile(&check, u"Game", 1), 0);
     ASSERT_EQ(ZVLoadSaveFile(&check, backup), 0);
-    auto root = ZVOpenRootSection(&check);
-    auto section = ZVOpenSaveSection(root.get(), "run", kZVSectionOpenExisting);
-    uint32_t session = 0;
-    ZVSerializeU32(section.get(), "session", &session, 0, 0);
-    EXPECT_EQ(session, 2u);
+    EXPECT_EQ(sessionIn(&check), 2u);
   }
   // The fourth start finds its file damaged: the copy that the third start
   // loaded comes back (the second session's data, not the first's).
@@ -152,11 +157,7 @@ TEST(SaveFileBackup, WrongRootFallsBackAndTheFailedFileIsDeleted) {
   ZVSaveFile file;
   EXPECT_EQ(ZVOpenSaveFile(&file, u"Game", 1), 0);
   EXPECT_FALSE(compat::fileInfo(live).exists);
-  auto root = ZVOpenRootSection(&file);
-  auto section = ZVOpenSaveSection(root.get(), "run", kZVSectionOpenExisting);
-  uint32_t session = 0;
-  ZVSerializeU32(section.get(), "session", &session, 0, 0);
-  EXPECT_EQ(session, 7u);
+  EXPECT_EQ(sessionIn(&file), 7u);
   // Neither loads: the name is forgotten and the caller starts anew.
   compat::writeFileAtomic(live + ".bak", other.data(), other.size());
   ZVSaveFile none;
@@ -214,11 +215,7 @@ TEST(SaveFileLoad, LowMemoryPathInflatesBesideItsInput) {
   ZVSaveFile file;
   ASSERT_EQ(ZVCreateSaveFile(&file, u"Game", 1), 0);
   EXPECT_EQ(ZVLoadSaveFile(&file, live), 0);
-  auto root = ZVOpenRootSection(&file);
-  auto section = ZVOpenSaveSection(root.get(), "run", kZVSectionOpenExisting);
-  uint32_t session = 0;
-  ZVSerializeU32(section.get(), "session", &session, 0, 0);
-  EXPECT_EQ(session, 5u);
+  EXPECT_EQ(sessionIn(&file), 5u);
   EXPECT_EQ(readText(live), before);  // its input is untouched
   EXPECT_FALSE(compat::fileInfo(live + ".inflated").exists);
 

@@ -18,6 +18,7 @@
 #include "platform/zv_save_section.h"
 #include "platform/zv_save_values.h"
 #include "scratch_home.h"
+#include "tests/platform/fake_legacy_store.h"
 #include "tools/lib/palm_database_writer.h"
 
 namespace {
@@ -179,30 +180,7 @@ TEST_F(SettingsTest, WithoutAFileEverySectionCallIsHarmless) {
   ScratchHome::setIdentity(u"Quillmoth", ScratchHome::kKeyPath);
 }
 
-// A legacy store in memory: resources by type, and whether it was deleted.
-class FakeStore : public ZVLegacyPrefsStore {
- public:
-  explicit FakeStore(std::map<uint32_t, std::vector<uint8_t>>* records, bool* deleted)
-      : records_(records), deleted_(deleted) {}
-  size_t resourceSize(uint32_t type) override {
-    auto it = records_->find(type);
-    return it == records_->end() ? 0 : it->second.size();
-  }
-  bool readResource(uint32_t type, void* buffer, size_t size) override {
-    auto it = records_->find(type);
-    if (it == records_->end() || it->second.size() != size) return false;
-    std::copy(it->second.begin(), it->second.end(), static_cast<uint8_t*>(buffer));
-    return true;
-  }
-  bool deleteFile() override {
-    *deleted_ = true;
-    return true;
-  }
-
- private:
-  std::map<uint32_t, std::vector<uint8_t>>* records_;
-  bool* deleted_;
-};
+using FakeStore = qmtest::FakeLegacyStore;
 
 TEST_F(SettingsTest, TheLegacyStoreIsReadAndDeletedOnlyAfterAWrite) {
   std::map<uint32_t, std::vector<uint8_t>> records;

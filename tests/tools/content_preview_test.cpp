@@ -9,28 +9,23 @@
 // changed picture before committing it. Each run also
 // leaves its pictures in the test scratch folder (preview-MODE.png).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
-#include <vector>
 
-#include "platform/zv_blob.h"
 #include "platform/zv_blob_set.h"
 #include "platform/zv_graphics.h"
 #include "platform/zv_graphics_pipe.h"
 #include "platform/zv_plane.h"
-#include "platform/zv_resource_graphics_content.h"
 #include "platform/zv_resource_manager.h"
-#include "platform/zv_resource_set.h"
-#include "tests/platform/graphics_fixture.h"
-#include "tools/lib/byte_writer.h"
-#include "tools/lib/png_picture.h"
+#include "tests/platform/built_content_fixture.h"
 
 namespace {
 
-const std::u16string kGlyphs = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!'\".,?:;-()&+/%abcdefghijklmnopqrstuvwxyz";
+using qmtest::blobHeight;
+using qmtest::blobWidth;
+using qmtest::drawText;
+using qmtest::textWidth;
 
 struct Mode {
   uint16_t code;
@@ -43,35 +38,6 @@ const Mode kModes[] = {{67, 240, 240, 1}, {68, 240, 320, 1}, {69, 320, 240, 1}, 
 
 void PrintTo(const Mode& m, std::ostream* os) { *os << "mode " << m.code; }
 
-int blobWidth(uint16_t id) {
-  const ZVBlob* b = ZVGetBlob(id);
-  return b ? b->width : 0;
-}
-int blobHeight(uint16_t id) {
-  const ZVBlob* b = ZVGetBlob(id);
-  return b ? b->height : 0;
-}
-
-// The width of a text in a bitmap font whose glyphs follow the glyph order.
-int textWidth(uint16_t font, std::u16string_view text) {
-  int w = 0;
-  for (char16_t c : text) {
-    const size_t i = kGlyphs.find(c);
-    w += i == std::u16string::npos ? blobWidth(font + 51 + ('n' - 'a')) / 2 : blobWidth(static_cast<uint16_t>(font + i));
-  }
-  return w;
-}
-void drawText(ZVGraphicsPipe& pipe, uint16_t font, std::u16string_view text, int x, int y) {
-  for (char16_t c : text) {
-    const size_t i = kGlyphs.find(c);
-    if (i == std::u16string::npos) {
-      x += blobWidth(font + 51 + ('n' - 'a')) / 2;
-      continue;
-    }
-    pipe.drawBlob(static_cast<uint16_t>(font + i), x, y, 0, 256);
-    x += blobWidth(static_cast<uint16_t>(font + i));
-  }
-}
 void drawCentred(ZVGraphicsPipe& pipe, uint16_t font, std::u16string_view text, int centreX, int y) {
   drawText(pipe, font, text, centreX - textWidth(font, text) / 2, y);
 }
@@ -95,36 +61,7 @@ void drawPanel(ZVGraphicsPipe& pipe, int x, int y, int width, int height) {
   pipe.fillRectangle(walnut, x + w, y + h, width - 2 * w, height - 2 * h, 0, 256);
 }
 
-class ContentPreviewTest : public ::testing::TestWithParam<Mode> {
- protected:
-  void SetUp() override {
-    // The databases lie in the build folder, which the search reaches as ".".
-    ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
-    ASSERT_EQ(chdir(QM_BINARY_DIR), 0);
-    ASSERT_EQ(ZVCreateResourceSet(), 0);
-    ZVGetResourceManager()->addSourceDatabases(fourCharCode("ZvQm"), fourCharCode("KRES"));
-    qmtest::TestWindow::install(GetParam().width, GetParam().height);
-    ZVSetGraphicsContent(&content_);
-    ZVGraphicsConfig config;
-    config.window = qmtest::TestWindow::handle();
-    config.planeTableSize = 10;
-    config.blobTableSize = 1000;
-    config.blobSetTableSize = 20;
-    ASSERT_EQ(ZVStartGraphics(config), 0);
-  }
-  void TearDown() override {
-    ZVFreePlane(&target_);
-    ZVStopGraphics();
-    ZVSetGraphicsContent(nullptr);
-    qmtest::TestWindow::uninstall();
-    ZVDestroyResourceSet();
-    ASSERT_EQ(chdir(previous_), 0);
-  }
-
-  ZVResourceGraphicsContent content_;
-  ZVPlane target_;
-  char previous_[4096] = {};
-};
+using ContentPreviewTest = qmtest::BuiltContentTest<Mode>;
 
 TEST_P(ContentPreviewTest, MatchesItsReferencePicture) {
   const Mode mode = GetParam();
@@ -210,21 +147,9 @@ TEST_P(ContentPreviewTest, MatchesItsReferencePicture) {
   pipe.flush();
 
   const qmtools::RgbPicture picture = qmtools::pictureFromRgb565(target_.imageBits, W, H, target_.stride);
-  const std::string name = "content-" + std::to_string(mode.code) + ".png";
-  ASSERT_TRUE(qmtools::writePng(std::string(QM_TEST_SCRATCH) + "/preview-" + std::to_string(mode.code) + ".png", picture));
-  const std::string reference = std::string(QM_SOURCE_DIR) + "/tests/tools/reference/" + name;
-  if (const char* update = std::getenv("QM_UPDATE_REFERENCES"); update && *update == '1') {
-    ASSERT_TRUE(qmtools::writePng(reference, picture));
-    GTEST_SKIP() << "wrote " << reference;
-  }
-  qmtools::RgbPicture expected;
-  ASSERT_TRUE(qmtools::readPng(reference, &expected)) << "no reference picture " << reference
-                                                      << " (QM_UPDATE_REFERENCES=1 writes it)";
-  // Small differences (a renderer's rounding) pass; a changed drawing does not.
-  const qmtools::PictureDifference d = qmtools::comparePictures(picture, expected, 24);
-  EXPECT_TRUE(d.sameSize);
-  EXPECT_LT(d.differingShare, 0.002) << "the preview of mode " << mode.code << " differs from " << reference
-                                     << " (largest channel difference " << d.maxChannelDelta << ")";
+  qmtest::expectMatchesReference(picture, "preview-" + std::to_string(mode.code) + ".png",
+                                 "tests/tools/reference/content-" + std::to_string(mode.code) + ".png",
+                                 "the preview of mode " + std::to_string(mode.code));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, ContentPreviewTest, ::testing::ValuesIn(kModes),

@@ -126,16 +126,6 @@ INSTANTIATE_TEST_SUITE_P(Grids, FocusTest, ::testing::ValuesIn(kCases),
 
 using FocusOpsTest = GadgetTest;
 
-GadgetListWriter row(std::initializer_list<uint16_t> ids) {
-  GadgetListWriter w;
-  uint16_t x = 0;
-  for (uint16_t id : ids) {
-    w.button(at(id, x, 0), {});
-    x = static_cast<uint16_t>(x + 10);
-  }
-  return w;
-}
-
 TEST_F(FocusOpsTest, EachFocusChangeTellsTheFormOnce) {
   GadgetListWriter w;
   w.button(withNeighbours(at(1, 0, 0), N, 2, N, N), {})
@@ -155,7 +145,7 @@ TEST_F(FocusOpsTest, EachFocusChangeTellsTheFormOnce) {
 
 TEST_F(FocusOpsTest, SelectingNoIdTakesTheFirstInTheFocusOrder) {
   world().notInFocusOrder = {1};
-  GadgetListWriter children = row({51, 52});
+  GadgetListWriter children = buttonRow({51, 52});
   GadgetListWriter w;
   NestedHandlerRecord n;
   n.width = 60;
@@ -190,7 +180,7 @@ TEST_F(FocusOpsTest, OnlyTheRootMovesTheFocusAcrossNestedHandlers) {
 }
 
 TEST_F(FocusOpsTest, OtherKeysGoToEveryChildFromTheLastAddedUntilOneTakesThem) {
-  load(row({1, 2, 3}));
+  load(buttonRow({1, 2, 3}));
   root->showGadget(3, 0);
   root->findGadget(2)->setEnabled(false);
   world().keyAnswers = {{1, 1}};

@@ -12,16 +12,6 @@ constexpr uint16_t N = kZVFNoGadget;
 
 using RemoveTest = GadgetTest;
 
-GadgetListWriter row(std::initializer_list<uint16_t> ids) {
-  GadgetListWriter w;
-  uint16_t x = 0;
-  for (uint16_t id : ids) {
-    w.button(at(id, x, 0), {});
-    x = static_cast<uint16_t>(x + 10);
-  }
-  return w;
-}
-
 NestedHandlerRecord wide() {
   NestedHandlerRecord n;
   n.width = 60;
@@ -29,7 +19,7 @@ NestedHandlerRecord wide() {
 }
 
 TEST_F(RemoveTest, TheFocusMovesToTheNextGadgetAndWrapsRound) {
-  load(row({1, 2, 3}));
+  load(buttonRow({1, 2, 3}));
   root->selectGadget(2);
   EXPECT_EQ(root->removeGadget(2), 0);
   EXPECT_EQ(root->getSelectedGadgetId(), 3);
@@ -43,7 +33,7 @@ TEST_F(RemoveTest, TheFocusMovesToTheNextGadgetAndWrapsRound) {
 }
 
 TEST_F(RemoveTest, AnIdNowhereInTheTreeChangesNothing) {
-  load(row({1, 2}));
+  load(buttonRow({1, 2}));
   root->selectGadget(2);
   EXPECT_EQ(root->removeGadget(9), -1);
   EXPECT_EQ(root->count(), 2);
@@ -51,11 +41,11 @@ TEST_F(RemoveTest, AnIdNowhereInTheTreeChangesNothing) {
 }
 
 TEST_F(RemoveTest, WithoutAFocusTheFirstGadgetIsSelectedFirst) {
-  load(row({1, 2, 3}));
+  load(buttonRow({1, 2, 3}));
   EXPECT_EQ(root->removeGadget(3), 0);
   EXPECT_EQ(root->getSelectedGadgetId(), 1);
   makeRoot(0, 0, 240, 320);
-  load(row({1, 2}));
+  load(buttonRow({1, 2}));
   // The first gadget is the one that goes: the focus passes on at once.
   EXPECT_EQ(root->removeGadget(1), 0);
   EXPECT_EQ(root->getSelectedGadgetId(), 2);
@@ -102,7 +92,7 @@ TEST_F(RemoveTest, AnchorsToTheRemovedGadgetFollowItsOwnAnchorOrLetGo) {
 
 TEST_F(RemoveTest, AGadgetInsideANestedHandlerIsFoundThroughIt) {
   GadgetListWriter w;
-  w.button(at(1, 0, 0), {}).nested(at(50, 0, 10), wide(), row({51, 52}));
+  w.button(at(1, 0, 0), {}).nested(at(50, 0, 10), wide(), buttonRow({51, 52}));
   load(w);
   root->selectGadget(51);
   EXPECT_EQ(root->removeGadget(51), 0);
@@ -113,7 +103,7 @@ TEST_F(RemoveTest, AGadgetInsideANestedHandlerIsFoundThroughIt) {
 
 TEST_F(RemoveTest, ANestedHandlerThatHoldsTheFocusPassesItOn) {
   GadgetListWriter w;
-  w.button(at(1, 0, 0), {}).nested(at(50, 0, 10), wide(), row({51, 52})).button(at(2, 0, 30), {});
+  w.button(at(1, 0, 0), {}).nested(at(50, 0, 10), wide(), buttonRow({51, 52})).button(at(2, 0, 30), {});
   load(w);
   root->selectGadget(52);
   EXPECT_EQ(root->removeGadget(50), 0);
@@ -130,7 +120,7 @@ TEST_F(RemoveTest, ANestedHandlerThatHoldsTheFocusPassesItOn) {
 
 TEST_F(RemoveTest, ANestedHandlerAtTheEndPassesTheFocusRoundToTheStart) {
   GadgetListWriter w;
-  w.button(at(1, 0, 0), {}).nested(at(50, 0, 10), wide(), row({51}));
+  w.button(at(1, 0, 0), {}).nested(at(50, 0, 10), wide(), buttonRow({51}));
   load(w);
   root->selectGadget(51);
   EXPECT_EQ(root->removeGadget(50), 0);
@@ -139,7 +129,7 @@ TEST_F(RemoveTest, ANestedHandlerAtTheEndPassesTheFocusRoundToTheStart) {
 
 TEST_F(RemoveTest, EmptyingANestedHandlerDropsTheFocusItHeld) {
   GadgetListWriter w;
-  w.button(at(1, 0, 0), {}).nested(at(50, 0, 10), wide(), row({51, 52}));
+  w.button(at(1, 0, 0), {}).nested(at(50, 0, 10), wide(), buttonRow({51, 52}));
   load(w);
   root->selectGadget(52);
   nested(50)->removeAllGadgets();

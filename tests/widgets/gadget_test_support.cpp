@@ -1,5 +1,6 @@
 #include "tests/widgets/gadget_test_support.h"
 
+#include <algorithm>
 #include <new>
 #include <sstream>
 
@@ -313,6 +314,37 @@ uint16_t GadgetTest::loadBytes(uint16_t count, const std::vector<uint8_t>& bytes
   // As the form does once it has placed its gadget area.
   root->layout();
   return consumed;
+}
+
+void GadgetTest::frame() {
+  graphics().fillRect(0, 0, kWidth, kHeight, 0, 255, 0x0000);
+  graphics().flush();
+  graphics().invalidateAll();
+  root->drawGadget(255);
+  graphics().flush();
+}
+
+std::vector<uint8_t> save(CZVFGadget* g) {
+  ZVFStream measure;
+  g->serialize(&measure);
+  std::vector<uint8_t> bytes(measure.position);
+  ZVFStream out;
+  out.mode = ZVFStream::kMemoryWrite;
+  out.buffer = bytes.data();
+  out.size = static_cast<uint32_t>(bytes.size());
+  EXPECT_EQ(g->serialize(&out), 0);
+  return bytes;
+}
+
+int32_t restore(CZVFGadget* g, const std::vector<uint8_t>& bytes, uint16_t version) {
+  std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size() + 1]);
+  std::copy(bytes.begin(), bytes.end(), exact.get());
+  ZVFStream in;
+  in.version = version;
+  in.mode = ZVFStream::kMemoryRead;
+  in.buffer = exact.get();
+  in.size = static_cast<uint32_t>(bytes.size());
+  return g->serialize(&in);
 }
 
 std::vector<uint16_t> GadgetTest::ids() {

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -146,6 +147,18 @@ inline GadgetHeader withNeighbours(GadgetHeader h, uint16_t up, uint16_t right, 
   return h;
 }
 
+// Buttons with the given ids side by side in one row, at layout indexes 0,
+// 10, 20 and so on across.
+inline GadgetListWriter buttonRow(std::initializer_list<uint16_t> ids) {
+  GadgetListWriter w;
+  uint16_t x = 0;
+  for (uint16_t id : ids) {
+    w.button(at(id, x, 0), {});
+    x = static_cast<uint16_t>(x + 10);
+  }
+  return w;
+}
+
 class GadgetTest : public DrawingTest {
  protected:
   void SetUp() override;
@@ -172,10 +185,19 @@ class GadgetTest : public DrawingTest {
   }
   // Every id of the tree in focus order.
   std::vector<uint16_t> ids();
+  // One frame of the root handler over a black screen, everything redrawn.
+  void frame();
 
   std::unique_ptr<CZVFFontManager> fonts;
   std::unique_ptr<RecordingForm> form;
   std::unique_ptr<CZVFGadgetHandler> root;
 };
+
+// A gadget's saved state: serialised once to measure it, then into bytes of
+// that size.
+std::vector<uint8_t> save(CZVFGadget* g);
+// Restores a gadget from an exact copy of the bytes, so that a read past
+// them trips ASan; the serialisation's result.
+int32_t restore(CZVFGadget* g, const std::vector<uint8_t>& bytes, uint16_t version = 4);
 
 }  // namespace gadgettest

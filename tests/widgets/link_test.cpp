@@ -68,13 +68,6 @@ class LinkTest : public GadgetTest {
     EXPECT_GE(root->addGadget(&init, g), 0);
     return g;
   }
-  void frame() {
-    graphics().fillRect(0, 0, kWidth, kHeight, 0, 255, 0x0000);
-    graphics().flush();
-    graphics().invalidateAll();
-    root->drawGadget(255);
-    graphics().flush();
-  }
 };
 
 std::u16string shown(const CZVFGadgetURL* g) {
@@ -218,28 +211,6 @@ TEST_F(LinkTest, DrawingGivesTheSystemFontBack) {
   EXPECT_EQ(ZVSetFont(1), 0);
   ZVRestoreFont();
   ZVStopFont();
-}
-
-std::vector<uint8_t> save(CZVFGadget* g) {
-  ZVFStream measure;
-  g->serialize(&measure);
-  std::vector<uint8_t> bytes(measure.position);
-  ZVFStream out;
-  out.mode = ZVFStream::kMemoryWrite;
-  out.buffer = bytes.data();
-  out.size = static_cast<uint32_t>(bytes.size());
-  EXPECT_EQ(g->serialize(&out), 0);
-  return bytes;
-}
-
-int32_t restore(CZVFGadget* g, const std::vector<uint8_t>& bytes) {
-  std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size() + 1]);
-  std::copy(bytes.begin(), bytes.end(), exact.get());
-  ZVFStream in;
-  in.mode = ZVFStream::kMemoryRead;
-  in.buffer = exact.get();
-  in.size = static_cast<uint32_t>(bytes.size());
-  return g->serialize(&in);
 }
 
 TEST_F(LinkTest, TheSavedStateHoldsTheThreeTexts) {

@@ -52,13 +52,6 @@ class ScrollTextTest : public GadgetTest {
     EXPECT_GE(root->addGadget(&init, g), 0);
     return g;
   }
-  void frame() {
-    graphics().fillRect(0, 0, kWidth, kHeight, 0, 255, 0x0000);
-    graphics().flush();
-    graphics().invalidateAll();
-    root->drawGadget(255);
-    graphics().flush();
-  }
   int whiteIn(int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y) {

@@ -242,30 +242,6 @@ TEST_F(TableTest, CellsOfTheOtherKindOrOutsideReadAsNothing) {
   EXPECT_EQ(t->selectedRow(), 1);
 }
 
-std::vector<uint8_t> save(CZVFGadget* g) {
-  ZVFStream measure;
-  g->serialize(&measure);
-  std::vector<uint8_t> bytes(measure.position);
-  ZVFStream out;
-  out.mode = ZVFStream::kMemoryWrite;
-  out.buffer = bytes.data();
-  out.size = static_cast<uint32_t>(bytes.size());
-  EXPECT_EQ(g->serialize(&out), 0);
-  return bytes;
-}
-
-int32_t restore(CZVFGadget* g, const std::vector<uint8_t>& bytes, uint16_t version = 4) {
-  // An exact copy, so that a read past the bytes trips ASan.
-  std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size() + 1]);
-  std::copy(bytes.begin(), bytes.end(), exact.get());
-  ZVFStream in;
-  in.version = version;
-  in.mode = ZVFStream::kMemoryRead;
-  in.buffer = exact.get();
-  in.size = static_cast<uint32_t>(bytes.size());
-  return g->serialize(&in);
-}
-
 TEST_F(TableTest, TheSavedStateKeepsRowsTextsAndIndexes) {
   CZVFGadgetTable* t = make(0, 0, 102, 48, 4);
   fill(t, 6);
