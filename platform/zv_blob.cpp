@@ -150,7 +150,12 @@ template <class Op>
     Lanes<32>::span(d, s, n, op);
   }
 }
-const bool gWideSpans = __builtin_cpu_supports("avx2");
+// Asked once, at start; the processor's features are read first, since
+// this may run before the runtime's own constructors.
+const bool gWideSpans = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
 #endif
 
 template <class Op>

@@ -305,7 +305,12 @@ void mapPixels(const uint16_t* __restrict s, const int32_t* __restrict column, u
     _mm512_mask_storeu_epi16(d + start, static_cast<__mmask32>(span), picked);
   }
 }
-const bool gWideMap = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+// Asked once, at start; the processor's features are read first, since
+// this may run before the runtime's own constructors.
+const bool gWideMap = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}();
 #endif
 
 }  // namespace
