@@ -319,12 +319,13 @@ struct TzMixerLoops {
                                                                      int64_t* __restrict out, size_t count,
                                                                      int16_t volume, int16_t pan) {
     const uint32_t right = static_cast<uint32_t>(pan);
+    const uint32_t left = 15 - right;
     for (size_t i = 0; i < count; ++i) {
       const int32_t product = readS16(pos + 2 * i) * volume;
       const int32_t sign = product >> 31;
       const uint32_t c = static_cast<uint32_t>((product ^ sign) - sign) >> 8;
       const uint32_t r = c * right;
-      const int32_t leftSum = (static_cast<int32_t>((c * 15 - r) >> 4) ^ sign) - sign;
+      const int32_t leftSum = (static_cast<int32_t>((c * left) >> 4) ^ sign) - sign;
       const int32_t rightSum = (static_cast<int32_t>(r >> 4) ^ sign) - sign;
       out[i] += static_cast<int64_t>(rightSum) * 4294967296LL + leftSum;
     }
