@@ -119,11 +119,11 @@ struct TzMixerLoops {
         acc += step;
       }
     } else if constexpr (Stereo) {
-      int64_t* __restrict out = target.stereo + first;
-      for (int32_t j = 0; j < run; ++j) {
-        out[j] += packStereo(contribution<kRead>(pos + (acc >> 16) * kBytes, volume), pan);
-        acc += step;
-      }
+      // A stereo chunk is at most kChunkFrames / 2 frames, so a run fits
+      // the gathering buffers whole.
+      alignas(32) int32_t halves[2 * (TzMixer::kChunkFrames / 2)];
+      acc = addWordFrames(pos, acc, step, static_cast<int16_t>(volume), static_cast<int16_t>(pan), halves,
+                          target.stereo + first, run, TzMixer::kChunkFrames / 2 - first);
     } else {
       int32_t* __restrict out = target.mono + first;
       for (int32_t j = 0; j < run; ++j) {
@@ -313,26 +313,49 @@ struct TzMixerLoops {
     }
   }
 
+  // fillWordBlocks with each packed contribution added to its frame of the
+  // accumulator at once.
+  QM_MIXER_TARGET_CLONES [[gnu::noinline]] static void addWordBlocks(const uint8_t* __restrict pos,
+                                                                     int64_t* __restrict out, size_t count,
+                                                                     int16_t volume, int16_t pan) {
+    const uint32_t right = static_cast<uint32_t>(pan);
+    const uint32_t left = 15 - right;
+    for (size_t i = 0; i < count; ++i) {
+      const int32_t product = readS16(pos + 2 * i) * volume;
+      const int32_t sign = product >> 31;
+      const uint32_t c = static_cast<uint32_t>((product ^ sign) - sign) >> 8;
+      const uint32_t r = c * right;
+      const int32_t leftSum = (static_cast<int32_t>((c * left) >> 4) ^ sign) - sign;
+      const int32_t rightSum = (static_cast<int32_t>(r >> 4) ^ sign) - sign;
+      out[i] += static_cast<int64_t>(rightSum) * 4294967296LL + leftSum;
+    }
+  }
+
   // A 16-bit voice read at one sample a frame or faster: each frame picks up
   // its sample's contribution.
   // The samples are gathered first, one per frame (high notes skip most of
   // the data, so working out a contribution for every sample would waste
   // most of the work), then turned into contributions by the vectorised
   // loop, then added. halves holds at least 2 x frames rounded up to a block.
-  static void addWordFrames(const TzVoice& v, int32_t* __restrict halves, int64_t* __restrict out,
-                            int32_t frames) {
-    alignas(16) uint8_t gathered[2 * TzMixer::kChunkFrames];
-    const uint8_t* __restrict pos = v.position_;
-    uint64_t acc = v.fraction_ & 0xFFFF;
-    const uint32_t step = v.step_;
+  static uint64_t addWordFrames(const uint8_t* __restrict pos, uint64_t acc, uint32_t step, int16_t volume,
+                                int16_t pan, int32_t* __restrict halves, int64_t* __restrict out, int32_t frames,
+                                int32_t outRoom) {
+    alignas(32) uint8_t gathered[2 * (TzMixer::kChunkFrames / 2)];
+#pragma GCC unroll 4
     for (int32_t j = 0; j < frames; ++j) {
       std::memcpy(gathered + 2 * j, pos + 2 * (acc >> 16), 2);
       acc += step;
     }
     const size_t filled = (static_cast<size_t>(frames) + kWordBlock - 1) / kWordBlock * kWordBlock;
     std::memset(gathered + 2 * frames, 0, 2 * (filled - static_cast<size_t>(frames)));
-    fillWordBlocks(gathered, halves, filled, v.volume_, v.pan_);
-    for (int32_t j = 0; j < frames; ++j) out[j] += joinHalves(halves + 2 * j);
+    if (filled <= static_cast<size_t>(outRoom)) {
+      // The padding's contributions are zero.
+      addWordBlocks(gathered, out, filled, volume, pan);
+    } else {
+      fillWordBlocks(gathered, halves, filled, volume, pan);
+      for (int32_t j = 0; j < frames; ++j) out[j] += joinHalves(halves + 2 * j);
+    }
+    return acc;
   }
 
   static void fillByteTable(int64_t* entry, int8_t format, int32_t volume, int32_t pan) {
@@ -479,7 +502,8 @@ void TzMixer::mixStereo(int16_t* out, int32_t frames) {
         // 16-bit data read at one sample a frame or faster: each frame's
         // sample. Slower: the window of samples, which then fits.
         if (v.step_ >= 65536) {
-          TzMixerLoops::addWordFrames(v, wordHalves_, stereoAccumulator_, n);
+          TzMixerLoops::addWordFrames(v.position_, v.fraction_ & 0xFFFF, v.step_, v.volume_, v.pan_, wordHalves_,
+                                      stereoAccumulator_, n, kStereoChunk);
           TzMixerLoops::advanceThrough(v, n);
           continue;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "platform/zv_blend.h"
 #include "platform/zv_graphics.h"
@@ -67,10 +68,113 @@ inline uint16_t* target(const Placement& p, int u, int v) {
   return p.dest->imageBits + static_cast<size_t>(Y) * p.dest->stride + X;
 }
 
+// Every function that takes or returns a 32-byte vector is inlined into
+// the one compiled for those vectors, so no call passes one.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+// Pixels in one vector of N bytes (8 or 16 pixels), worked channel by
+// channel as in zv::blendPixelChannels and zv::addPixelChannels.
+template <int N>
+struct Lanes {
+  typedef uint16_t Pixels __attribute__((vector_size(N)));
+  typedef int16_t Signed __attribute__((vector_size(N)));
+
+  [[gnu::always_inline]] static inline Pixels load(const uint16_t* p) {
+    Pixels v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  [[gnu::always_inline]] static inline void store(uint16_t* p, Pixels v) { std::memcpy(p, &v, sizeof v); }
+
+  [[gnu::always_inline]] static inline Pixels blend(Pixels d, Pixels s, int16_t a) {
+    const Signed dr = (Signed)(d >> 11), dg = (Signed)((d >> 5) & 63), db = (Signed)(d & 31);
+    const Signed sr = (Signed)(s >> 11), sg = (Signed)((s >> 5) & 63), sb = (Signed)(s & 31);
+    const Signed r = dr + (((sr - dr) * a) >> 5);
+    const Signed g = dg + (((sg - dg) * a) >> 5);
+    const Signed b = db + (((sb - db) * a) >> 5);
+    return ((Pixels)r << 11) | ((Pixels)g << 5) | (Pixels)b;
+  }
+
+  // Each channel held to its maximum, lane by lane.
+  [[gnu::always_inline]] static inline Signed atMost(Signed v, int16_t top) { return v > top ? top : v; }
+
+  [[gnu::always_inline]] static inline Pixels add(Pixels d, Pixels s, uint16_t k) {
+    const Signed r = (Signed)((d >> 11) + (((s >> 11) * k) >> 4));
+    const Signed g = (Signed)(((d >> 5) & 63) + ((((s >> 5) & 63) * k) >> 4));
+    const Signed b = (Signed)((d & 31) + (((s & 31) * k) >> 4));
+    return ((Pixels)atMost(r, 31) << 11) | ((Pixels)atMost(g, 63) << 5) | (Pixels)atMost(b, 31);
+  }
+
+  [[gnu::always_inline]] static inline Pixels apply(const BlendOp& op, Pixels d, Pixels s) {
+    return blend(d, s, op.a);
+  }
+  [[gnu::always_inline]] static inline Pixels apply(const AddOp& op, Pixels d, Pixels s) {
+    return add(d, s, op.k);
+  }
+
+  // A forward span of at least N / 2 pixels, a vector at a time. The last
+  // vector is worked out first, from the destination as it was, and stored
+  // last: where it overlaps the one before, both hold the same results, so
+  // no pixel is left to a scalar remainder.
+  template <class Op>
+  [[gnu::always_inline]] static inline void span(uint16_t* __restrict d, const uint16_t* __restrict s, int n,
+                                                 const Op& op) {
+    constexpr int kWidth = N / 2;
+    const Pixels last = apply(op, load(d + n - kWidth), load(s + n - kWidth));
+    for (int i = 0; i < n - kWidth; i += kWidth) store(d + i, apply(op, load(d + i), load(s + i)));
+    store(d + n - kWidth, last);
+  }
+};
+
+template <class Op>
+[[gnu::always_inline]] inline void vectorSpan(uint16_t* __restrict d, const uint16_t* __restrict s, int n,
+                                              const Op& op) {
+  if (n < 8) {
+    for (int i = 0; i < n; ++i) op(d[i], s[i]);
+  } else {
+    Lanes<16>::span(d, s, n, op);
+  }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The processor's 32-byte vectors where it has them, sixteen pixels at a
+// time; shorter spans as above.
+template <class Op>
+[[gnu::target("avx2"), gnu::noinline]] void wideSpan(uint16_t* __restrict d, const uint16_t* __restrict s, int n,
+                                                     const Op& op) {
+  if (n < 16) {
+    vectorSpan(d, s, n, op);
+  } else {
+    Lanes<32>::span(d, s, n, op);
+  }
+}
+// Asked once, at start; the processor's features are read first, since
+// this may run before the runtime's own constructors.
+const bool gWideSpans = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+template <class Op>
+inline void forwardSpan(uint16_t* __restrict d, const uint16_t* __restrict s, int n, const Op& op) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (gWideSpans && n >= 16) return wideSpan(d, s, n, op);
+#endif
+  vectorSpan(d, s, n, op);
+}
+
 // The blob's pixels never overlap the plane drawn into, which lets the
 // compiler vectorise these loops without checks.
 template <class Op>
 inline void span(uint16_t* __restrict d, int step, const uint16_t* __restrict s, int n, const Op& op) {
+  if constexpr (std::is_same_v<Op, BlendOp>) {
+    if (step > 0) return forwardSpan(d, s, n, op);
+  } else if constexpr (std::is_same_v<Op, AddOp>) {
+    if (step > 0) return forwardSpan(d, s, n, op);
+  }
   if (step > 0) {
     for (int i = 0; i < n; ++i) op(d[i], s[i]);
   } else {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 #include <vector>
 
 #include "compat/gdi.h"
@@ -182,12 +185,45 @@ namespace {
 // The source column of every destination column for one layout (scale,
 // source width, destination width), worked out once: (X x 2048) / scale, or
 // -1 past the source.
+//
+// For the processor's 64-byte permutes, the map also comes as blocks of 32
+// destination columns: each block's first source column, the offsets of
+// its 32 columns from there, and how many source pixels from there the
+// block reads (-1 where a block's columns spread over more than 64, or
+// none lies inside the source).
 struct ColumnMap {
   uint32_t scale = 0;
   int sourceWidth = -1;
   int destWidth = -1;
   std::vector<int32_t> column;
+  std::vector<int32_t> blockBase;
+  std::vector<int32_t> blockReach;
+  std::vector<uint16_t> blockOffset;  // 32 a block
 };
+
+constexpr int kBlockColumns = 32;
+
+void mapBlocks(ColumnMap& map) {
+  const int blocks = (std::max(map.destWidth, 0) + kBlockColumns - 1) / kBlockColumns;
+  map.blockBase.assign(static_cast<size_t>(blocks), -1);
+  map.blockReach.assign(static_cast<size_t>(blocks), -1);
+  map.blockOffset.assign(static_cast<size_t>(blocks) * kBlockColumns, 0);
+  for (int b = 0; b < blocks; ++b) {
+    const int first = b * kBlockColumns;
+    const int32_t base = map.column[static_cast<size_t>(first)];
+    if (base < 0) continue;
+    int32_t reach = 0;
+    for (int i = 0; i < kBlockColumns && first + i < map.destWidth; ++i) {
+      const int32_t c = map.column[static_cast<size_t>(first + i)];
+      if (c < 0) break;
+      reach = c - base + 1;
+      map.blockOffset[static_cast<size_t>(first + i)] = static_cast<uint16_t>(std::min(c - base, 63));
+    }
+    if (reach > 2 * kBlockColumns) continue;
+    map.blockBase[static_cast<size_t>(b)] = base;
+    map.blockReach[static_cast<size_t>(b)] = reach;
+  }
+}
 
 const ColumnMap& columnMap(uint32_t scale, int sourceWidth, int destWidth) {
   static ColumnMap map;
@@ -201,6 +237,7 @@ const ColumnMap& columnMap(uint32_t scale, int sourceWidth, int destWidth) {
       if (sx >= sourceWidth) break;
       map.column[static_cast<size_t>(X)] = static_cast<int32_t>(sx);
     }
+    mapBlocks(map);
   }
   return map;
 }
@@ -235,6 +272,46 @@ void mapPixels(const uint16_t* __restrict s, const int32_t* __restrict column, u
   }
   if (X < last) d[X] = s[column[X]];
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QM_SCREEN_WIDE_MAP 1
+// mapPixels a block of 32 columns at a time, each block one permute of the
+// (up to) 64 source pixels it reads. Loads and stores are masked to the
+// pixels the block reads and the columns [first, last) it writes, so
+// nothing outside the source row or the rectangle is touched.
+[[gnu::target("avx512f,avx512bw")]] void mapPixelsWide(const uint16_t* s, const ColumnMap& map, uint16_t* d,
+                                                       int first, int last) {
+  // Local copies: the stores below could otherwise be taken to change the map.
+  const int32_t* const bases = map.blockBase.data();
+  const int32_t* const reaches = map.blockReach.data();
+  const uint16_t* const blockOffsets = map.blockOffset.data();
+  const int32_t* const column = map.column.data();
+  for (int b = first / kBlockColumns; b * kBlockColumns < last; ++b) {
+    const int start = b * kBlockColumns;
+    const int lo = std::max(first, start), hi = std::min(last, start + kBlockColumns);
+    const int32_t base = bases[b];
+    if (base < 0) {
+      mapPixels(s, column, d, lo, hi);
+      continue;
+    }
+    const int reach = reaches[b];
+    const __mmask32 lowReads = reach >= 32 ? ~__mmask32{0} : (__mmask32{1} << reach) - 1;
+    const __mmask32 highReads = reach <= 32 ? 0 : reach >= 64 ? ~__mmask32{0} : (__mmask32{1} << (reach - 32)) - 1;
+    const __m512i low = _mm512_maskz_loadu_epi16(lowReads, s + base);
+    const __m512i high = _mm512_maskz_loadu_epi16(highReads, s + base + 32);
+    const __m512i offsets = _mm512_loadu_si512(blockOffsets + start);
+    const __m512i picked = _mm512_permutex2var_epi16(low, offsets, high);
+    const uint64_t span = ((uint64_t{1} << (hi - lo)) - 1) << (lo - start);
+    _mm512_mask_storeu_epi16(d + start, static_cast<__mmask32>(span), picked);
+  }
+}
+// Asked once, at start; the processor's features are read first, since
+// this may run before the runtime's own constructors.
+const bool gWideMap = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}();
+#endif
 
 }  // namespace
 
@@ -275,6 +352,12 @@ void ZVScaleBlit(const uint16_t* source, int sourceWidth, int sourceHeight, uint
       doublePixels(s + X / 2, d + X, pairs);
       X += 2 * pairs;
     }
+#ifdef QM_SCREEN_WIDE_MAP
+    if (gWideMap) {
+      mapPixelsWide(s, map, d, X, x1);
+      continue;
+    }
+#endif
     mapPixels(s, column, d, X, x1);
   }
 }

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "graphics_fixture.h"
 #include "platform/zv_blend.h"
@@ -129,6 +131,64 @@ TEST_F(BlobTest, AlphaAndAdditiveLight) {
   drawInto(3, 2, 0x0841);
   ZVDrawBlob(uint16_t{11}, 0, 0, 0x4000, 128);
   EXPECT_EQ(px(1, 1), zv::addPixel(0x0841, 0xAAAA, 8));
+}
+
+// Runs of every length from 1 to 40 pixels, in rows up to 80 wide, so that
+// spans shorter than a vector, a vector exactly, and vectors with an
+// overlapping last one all occur; every pixel must equal the spread form
+// applied to what lay under it. Unmasked rows of 80 are drawn as well.
+TEST_F(BlobTest, LongSpansBlendEveryPixelLikeTheSpreadForm) {
+  constexpr int kWidth = 80, kHeight = 24;
+  qmtools::BstBlob masked{20, kWidth, kHeight, {}, {}};
+  qmtools::BstBlob square{21, kWidth, kHeight, {}, {}};
+  uint32_t x = 7;
+  auto next = [&x] { return static_cast<uint16_t>((x = x * 1103515245u + 12345u) >> 16); };
+  // The set holds at most 256 colours.
+  std::vector<uint16_t> palette(256);
+  for (uint16_t& c : palette) c = next();
+  int run = 1;
+  bool opaque = true;
+  int left = run;
+  for (int i = 0; i < kWidth * kHeight; ++i) {
+    if (left == 0) {
+      opaque = !opaque;
+      run = run % 40 + 1;
+      left = run;
+    }
+    --left;
+    masked.opaque.push_back(opaque);
+    masked.pixels.push_back(palette[next() & 255]);
+    square.pixels.push_back(palette[next() & 255]);
+  }
+  const std::vector<uint8_t> bytes = qmtools::writeBst({masked, square}, {});
+  ZVBlobSet set;
+  ASSERT_GE(set.parse(bytes.data(), bytes.size()), 0);
+  for (uint16_t id : {uint16_t{20}, uint16_t{21}}) {
+    for (uint16_t flags : {uint16_t{0}, kBlobAdditive, kBlobFlipHorizontal,
+                           static_cast<uint16_t>(kBlobAdditive | kBlobFlipHorizontal)}) {
+      for (int alpha : {8, 100, 128, 255, 256}) {
+        if (!(flags & kBlobAdditive) && alpha == 256) continue;  // an opaque copy
+        drawInto(kWidth + 3, kHeight, 0);
+        std::vector<uint16_t> before(static_cast<size_t>(target.stride) * kHeight);
+        for (uint16_t& p : before) p = next();
+        std::copy(before.begin(), before.end(), target.imageBits);
+        ASSERT_EQ(ZVDrawBlob(id, 3, 0, flags, alpha), 0);
+        const qmtools::BstBlob& b = id == 20 ? masked : square;
+        for (int v = 0; v < kHeight; ++v) {
+          for (int u = 0; u < kWidth; ++u) {
+            const int X = 3 + ((flags & kBlobFlipHorizontal) ? kWidth - 1 - u : u);
+            const size_t at = static_cast<size_t>(v) * target.stride + X;
+            const size_t source = static_cast<size_t>(v) * kWidth + u;
+            const bool drawn = b.opaque.empty() || b.opaque[source];
+            const uint16_t want = drawn ? zv::combinePixel(before[at], b.pixels[source], alpha, flags) : before[at];
+            ASSERT_EQ(target.imageBits[at], want) << "blob " << id << " flags " << flags << " alpha " << alpha
+                                                  << " at " << u << ", " << v;
+          }
+        }
+        EXPECT_EQ(target.imageBits[0], before[0]);
+      }
+    }
+  }
 }
 
 TEST_F(BlobTest, MaskedBlobMarksTheDrawPlaneMaskOpaque) {
