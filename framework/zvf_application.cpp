@@ -192,9 +192,9 @@ int32_t CZVFApplication::initialise() {
   m_pAudio->initialise();
   loadScreenStep();
 
-  // FIXME: an application that offers no table of screen modes (the game's
-  // own table comes with its start-up) runs without the graphics wrapper and
-  // layout for now; a table in which no mode fits fails below as it should.
+  // An application that offers no table of screen modes (the framework's own
+  // test applications) runs without the graphics wrapper and layout; a table
+  // in which no mode fits fails below as it should.
   if (modeCount > 0) {
     m_pGraphics = new (std::nothrow) CZVFGraphics(this);
     if (!m_pGraphics) {
