@@ -60,6 +60,22 @@ int32_t CZVFGadget::serialize(ZVFStream* stream) {
 
 int32_t CZVFGadget::serializeLegacy(ZVFStream*) { return 0; }
 
+void CZVFGadget::measureThreeParts(const uint16_t* images, bool hasText, int textWidth,
+                                   int* width, int* height) const {
+  if (images[0] == 0xFFFF || !m_pGraphics) return;
+  const int left = m_pGraphics->getBlobWidth(images[0]);
+  const int middle = images[1] != 0xFFFF ? m_pGraphics->getBlobWidth(images[1]) : 0;
+  if (hasText && middle > 0) {
+    const int right = images[2] != 0xFFFF ? m_pGraphics->getBlobWidth(images[2]) : 0;
+    const int tiles = (textWidth + middle - 1) / middle;
+    *width = left + tiles * middle + right;
+  } else {
+    *width = left;
+  }
+  const int leftHeight = m_pGraphics->getBlobHeight(images[0]);
+  if (leftHeight > *height) *height = leftHeight;
+}
+
 void CZVFGadget::drawFocus(const ZVFRect& r) {
   if (m_pGraphics && m_pGraphics->isRectDirty(r)) m_pGraphics->fillRect(r, 0, m_alpha, m_focusFrame);
 }

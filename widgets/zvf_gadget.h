@@ -122,6 +122,12 @@ class CZVFGadget : public CZVFObject {
   void copyFocusFields(const GadgetInitRecord& record);
   // The edge an anchor chain ends at, or 0 when it names no gadget.
   int resolveAnchor(const ZVFGadgetAnchor& anchor, bool horizontal) const;
+  // Widens *width and *height to a left, tiled middle and right image row
+  // (images[0..2], 0xFFFF for a missing one) around text of textWidth: the
+  // middle tiles cover the text; without text, or without a middle of any
+  // width, the row is its left image alone.
+  void measureThreeParts(const uint16_t* images, bool hasText, int textWidth, int* width,
+                         int* height) const;
 
   CZVFApplication* m_pApp = nullptr;
   // The outermost handler above; a handler without a handler above is its

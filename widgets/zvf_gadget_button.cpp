@@ -85,21 +85,7 @@ void CZVFGadgetButton::measure() {
     if (hasText) textWidth = m_pFontManager->getTextWidth(text, m_font, 0x7FFF);
     width = textWidth;
   }
-  if (m_images[0] != 0xFFFF && m_pGraphics) {
-    const int left = m_pGraphics->getBlobWidth(m_images[0]);
-    const int middle = m_images[1] != 0xFFFF ? m_pGraphics->getBlobWidth(m_images[1]) : 0;
-    // A middle image of width 0 (or a missing one) holds no tiles: the
-    // button is then its ends alone.
-    if (hasText && middle > 0) {
-      const int right = m_images[2] != 0xFFFF ? m_pGraphics->getBlobWidth(m_images[2]) : 0;
-      const int tiles = (textWidth + middle - 1) / middle;
-      width = left + tiles * middle + right;
-    } else {
-      width = left;
-    }
-    const int leftHeight = m_pGraphics->getBlobHeight(m_images[0]);
-    if (leftHeight > height) height = leftHeight;
-  }
+  measureThreeParts(m_images, hasText, textWidth, &width, &height);
   if (m_origWidth != 0xFFFF && m_origWidth > width) width = m_origWidth;
   width += 2 * m_border;
   height += 2 * m_border;

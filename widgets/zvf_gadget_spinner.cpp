@@ -108,18 +108,7 @@ void CZVFGadgetSpinner::measure() {
     if (hasText) textWidth = m_pFontManager->getTextWidth(text, m_font, 0x7FFF);
     width = textWidth;
   }
-  if (m_images[0] != 0xFFFF && m_pGraphics) {
-    const int left = m_pGraphics->getBlobWidth(m_images[0]);
-    const int middle = m_images[1] != 0xFFFF ? m_pGraphics->getBlobWidth(m_images[1]) : 0;
-    if (hasText && middle > 0) {
-      const int right = m_images[2] != 0xFFFF ? m_pGraphics->getBlobWidth(m_images[2]) : 0;
-      width = left + (textWidth + middle - 1) / middle * middle + right;
-    } else {
-      width = left;
-    }
-    const int leftHeight = m_pGraphics->getBlobHeight(m_images[0]);
-    if (leftHeight > height) height = leftHeight;
-  }
+  measureThreeParts(m_images, hasText, textWidth, &width, &height);
   if (m_origWidth != 0xFFFF && m_origWidth > width) width = m_origWidth;
   width += 2 * m_border;
   height += 2 * m_border;
