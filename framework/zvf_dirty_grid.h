@@ -14,6 +14,11 @@ struct ZVFRect {
   bool operator==(const ZVFRect& o) const {
     return x == o.x && y == o.y && width == o.width && height == o.height;
   }
+  // A pen at (px, py) on the rectangle, its right and bottom edges included,
+  // as the gadgets' pen rules count them.
+  bool holdsPen(int px, int py) const {
+    return px >= x && px <= x + width && py >= y && py <= y + height;
+  }
 };
 
 class ZVFDirtyGrid {

@@ -20,10 +20,6 @@ constexpr int32_t kPenCancel = 64;
 // The alpha of a disabled button's images.
 constexpr int kDisabledAlpha = 100;
 
-bool inside(const ZVFRect& r, int x, int y) {
-  return x >= r.x && x <= r.x + r.width && y >= r.y && y <= r.y + r.height;
-}
-
 }  // namespace
 
 CZVFGadgetButton::CZVFGadgetButton() {
@@ -157,7 +153,7 @@ int32_t CZVFGadgetButton::handleKey(uint16_t key, uint8_t navigation) {
 }
 
 int32_t CZVFGadgetButton::handlePen(int32_t phase, int16_t x, int16_t y) {
-  const bool in = inside(m_rect, x, y);
+  const bool in = m_rect.holdsPen(x, y);
   if (!in) {
     if (!m_pressed) return kZVFNotHandled;
     m_pressed = 0;

@@ -26,10 +26,6 @@ constexpr int kSlideTicks = 20;
 // How far the pen must move before the strip follows it.
 constexpr int kDragStart = 5;
 
-bool inside(const ZVFRect& r, int x, int y) {
-  return x >= r.x && x <= r.x + r.width && y >= r.y && y <= r.y + r.height;
-}
-
 }  // namespace
 
 CZVFGadgetCheckbox::CZVFGadgetCheckbox() {
@@ -294,7 +290,7 @@ void CZVFGadgetCheckbox::resetIdle() {
 }
 
 int32_t CZVFGadgetCheckbox::handlePen(int32_t phase, int16_t x, int16_t y) {
-  const bool in = inside(m_rect, x, y);
+  const bool in = m_rect.holdsPen(x, y);
   if (phase == kZVFPenDown && in) {
     m_pressed = 1;
     if (isSlideMode()) {

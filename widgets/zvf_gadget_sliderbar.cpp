@@ -17,10 +17,6 @@ constexpr uint16_t kLeftKey = 37;
 constexpr uint16_t kRightKey = 39;
 constexpr int32_t kPenCancel = 64;
 
-bool inside(const ZVFRect& r, int x, int y) {
-  return x >= r.x && x <= r.x + r.width && y >= r.y && y <= r.y + r.height;
-}
-
 }  // namespace
 
 CZVFGadgetSliderbar::CZVFGadgetSliderbar() {
@@ -149,7 +145,7 @@ int32_t CZVFGadgetSliderbar::handlePen(int32_t phase, int16_t x, int16_t y) {
     return kZVFHandled;
   }
   if (phase != kZVFPenDown && phase != kZVFPenUp && phase != kZVFPenMove) return kZVFNotHandled;
-  if (!inside(m_rect, x, y)) return kZVFNotHandled;
+  if (!m_rect.holdsPen(x, y)) return kZVFNotHandled;
   const int tw = trackWidth();
   const int tx = m_rect.x + (m_rect.width - tw) / 2;
   // Without a track every point of the gadget is its middle.

@@ -27,10 +27,6 @@ constexpr uint16_t kEscape = 27;
 constexpr uint16_t kLeftKey = 37, kRightKey = 39;
 constexpr int16_t kBlinkTicks = 40;
 
-bool inside(const ZVFRect& r, int x, int y) {
-  return x >= r.x && x <= r.x + r.width && y >= r.y && y <= r.y + r.height;
-}
-
 }  // namespace
 
 CZVFGadgetTextEntry::CZVFGadgetTextEntry() { setName("gdtTxtEnt"); }
@@ -206,7 +202,7 @@ int32_t CZVFGadgetTextEntry::handleKey(uint16_t key, uint8_t navigation) {
 }
 
 int32_t CZVFGadgetTextEntry::handlePen(int32_t phase, int16_t x, int16_t y) {
-  if (!inside(m_rect, x, y)) return kZVFNotHandled;
+  if (!m_rect.holdsPen(x, y)) return kZVFNotHandled;
   if (phase != kZVFPenDown) return kZVFHandled;
   const int t = x - (m_rect.x + m_border + m_textX);
   if (t < 1 || !m_pText || !m_pFontManager) {
