@@ -56,33 +56,6 @@ class TextEntryTest : public GadgetTest {
   void type(CZVFGadgetTextEntry* e, std::u16string_view keys) {
     for (char16_t k : keys) e->handleKey(k, 0);
   }
-  void frame() {
-    graphics().fillRect(0, 0, kWidth, kHeight, 0, 255, 0x0000);
-    graphics().flush();
-    graphics().invalidateAll();
-    root->drawGadget(255);
-    graphics().flush();
-  }
-  std::vector<uint8_t> save(CZVFGadget* g) {
-    ZVFStream measure;
-    EXPECT_EQ(g->serialize(&measure), 0);
-    std::vector<uint8_t> bytes(measure.position);
-    ZVFStream write;
-    write.mode = ZVFStream::kMemoryWrite;
-    write.buffer = bytes.data();
-    write.size = static_cast<uint32_t>(bytes.size());
-    EXPECT_EQ(g->serialize(&write), 0);
-    return bytes;
-  }
-  int restore(CZVFGadget* g, const std::vector<uint8_t>& bytes) {
-    std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size() + 1]);
-    if (!bytes.empty()) std::memcpy(exact.get(), bytes.data(), bytes.size());
-    ZVFStream read;
-    read.mode = ZVFStream::kMemoryRead;
-    read.buffer = exact.get();
-    read.size = static_cast<uint32_t>(bytes.size());
-    return g->serialize(&read);
-  }
 };
 
 TEST_F(TextEntryTest, FiltersAgainstTypedCharacters) {

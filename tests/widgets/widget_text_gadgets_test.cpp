@@ -70,34 +70,6 @@ class TextGadgetTest : public GadgetTest {
     EXPECT_EQ(root->addGadget(&init, t), 0);
     return t;
   }
-  void frame() {
-    graphics().fillRect(0, 0, kWidth, kHeight, 0, 255, 0x0000);
-    graphics().flush();
-    graphics().invalidateAll();
-    root->drawGadget(255);
-    graphics().flush();
-  }
-  std::vector<uint8_t> save(CZVFGadget* g) {
-    ZVFStream measure;
-    EXPECT_EQ(g->serialize(&measure), 0);
-    std::vector<uint8_t> bytes(measure.position);
-    ZVFStream write;
-    write.mode = ZVFStream::kMemoryWrite;
-    write.buffer = bytes.data();
-    write.size = static_cast<uint32_t>(bytes.size());
-    EXPECT_EQ(g->serialize(&write), 0);
-    return bytes;
-  }
-  // Restores from an exact copy, so that a read past the bytes trips ASan.
-  int restore(CZVFGadget* g, const std::vector<uint8_t>& bytes) {
-    std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size() + 1]);
-    if (!bytes.empty()) std::memcpy(exact.get(), bytes.data(), bytes.size());
-    ZVFStream read;
-    read.mode = ZVFStream::kMemoryRead;
-    read.buffer = exact.get();
-    read.size = static_cast<uint32_t>(bytes.size());
-    return g->serialize(&read);
-  }
   int textWidth(const char16_t* t) { return fonts->getTextWidth(t, kFont, 0x7FFF); }
 };
 

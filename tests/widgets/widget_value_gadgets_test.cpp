@@ -77,37 +77,10 @@ class ValueGadgetTest : public GadgetTest {
     EXPECT_EQ(root->addGadget(&init, s), 0);
     return s;
   }
-  void frame() {
-    graphics().fillRect(0, 0, kWidth, kHeight, 0, 255, 0x0000);
-    graphics().flush();
-    graphics().invalidateAll();
-    root->drawGadget(255);
-    graphics().flush();
-  }
   void advance(uint32_t ms) {
     compat::advanceVirtualClock(ms);
     app->metrics()->update();
     root->tick();
-  }
-  std::vector<uint8_t> save(CZVFGadget* g) {
-    ZVFStream measure;
-    EXPECT_EQ(g->serialize(&measure), 0);
-    std::vector<uint8_t> bytes(measure.position);
-    ZVFStream write;
-    write.mode = ZVFStream::kMemoryWrite;
-    write.buffer = bytes.data();
-    write.size = static_cast<uint32_t>(bytes.size());
-    EXPECT_EQ(g->serialize(&write), 0);
-    return bytes;
-  }
-  int restore(CZVFGadget* g, const std::vector<uint8_t>& bytes) {
-    std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size() + 1]);
-    if (!bytes.empty()) std::memcpy(exact.get(), bytes.data(), bytes.size());
-    ZVFStream read;
-    read.mode = ZVFStream::kMemoryRead;
-    read.buffer = exact.get();
-    read.size = static_cast<uint32_t>(bytes.size());
-    return g->serialize(&read);
   }
   int16_t cx(CZVFGadget* g, int dx = 1) { return static_cast<int16_t>(g->rect().x + dx); }
   int16_t cy(CZVFGadget* g) { return static_cast<int16_t>(g->rect().y + 1); }
