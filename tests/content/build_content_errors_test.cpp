@@ -73,6 +73,8 @@ const Case kCases[] = {
      "content.json: modes[0].height: value 9999 out of range"},
     {"StringIdTwice", "strings/1033.json", "\"7421\": \"Quillmoth\",", "\"7421\": \"Quillmoth\",\n    \"7420\": \"Again\",",
      "shared", "strings/1033.json: strings.7420: duplicate id: the key \"7420\" appears twice in one object"},
+    {"StringIdInTwoFiles", "strings/game-1033.json", "\"2251\":", "\"7420\":", "shared",
+     "strings/game-1033.json: strings.7420: duplicate id"},
     {"StringKeyNotAnId", "strings/1033.json", "\"7421\":", "\"seventy\":", "shared",
      "strings/1033.json: strings.seventy: the key must be a string id"},
     {"StringOutsideAnsi", "strings/1033.json", "\"7421\": \"Quillmoth\"", "\"7421\": \"Quill\\u2603moth\"", "shared",

@@ -27,12 +27,15 @@ void addStrings(const std::string& contentDir, const std::vector<std::string>& f
     inputs->insert(source.fullPath());
     const JsonNode root = source.root();
     root.expectObject({"language", "strings"});
-    Table table;
+    // A language may be split over several files (one per screen or area);
+    // their strings join one table, and an id given twice is refused.
     const JsonNode language = root.at("language");
-    table.language = static_cast<uint16_t>(language.integer(1, 0xFFFF));
-    for (const Table& t : tables) {
-      if (t.language == table.language) language.fail("duplicate id: language " + std::to_string(t.language) + " has a file already");
+    const uint16_t code = static_cast<uint16_t>(language.integer(1, 0xFFFF));
+    Table* table = nullptr;
+    for (Table& t : tables) {
+      if (t.language == code) table = &t;
     }
+    if (!table) table = &tables.emplace_back(Table{code, {}});
     for (auto& [key, value] : root.at("strings").members()) {
       size_t used = 0;
       long id = -1;
@@ -46,10 +49,9 @@ void addStrings(const std::string& contentDir, const std::vector<std::string>& f
       for (char16_t c : text) {
         if (compat::wideToAnsi(c) < 0) value.fail("holds a character that the ANSI code page (Windows-1252) lacks");
       }
-      if (!table.strings.emplace(static_cast<uint16_t>(id), text).second) value.fail("duplicate id");
+      if (!table->strings.emplace(static_cast<uint16_t>(id), text).second) value.fail("duplicate id");
     }
-    largest = std::max(largest, table.strings.size());
-    tables.push_back(std::move(table));
+    largest = std::max(largest, table->strings.size());
   }
   // Enough blocks that none holds more than 255 strings (ids are spread by
   // their remainder, so leave room).
