@@ -10,7 +10,7 @@
 // choosing function before the sanitizer's runtime is up.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__) && \
     !defined(__SANITIZE_THREAD__)
-#define QM_MIXER_TARGET_CLONES [[gnu::target_clones("avx2", "default")]]
+#define QM_MIXER_TARGET_CLONES [[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]]
 #else
 #define QM_MIXER_TARGET_CLONES
 #endif
@@ -331,6 +331,32 @@ struct TzMixerLoops {
     }
   }
 
+  // A 16-bit voice read at one sample a frame or faster that plays the chunk
+  // through: each frame's sample is gathered, then its contributions are
+  // added to the left and right sums of such voices, 32 bits a channel (the
+  // sums fit: see the stereo accumulator). They join the packed accumulator
+  // once a chunk.
+  QM_MIXER_TARGET_CLONES [[gnu::noinline]] static void addFastWords(const uint8_t* __restrict pos, uint64_t acc,
+                                                                    uint32_t step, int16_t volume, int16_t pan,
+                                                                    int32_t* __restrict leftOut,
+                                                                    int32_t* __restrict rightOut, int32_t frames) {
+    alignas(64) int16_t gathered[TzMixer::kChunkFrames / 2];
+#pragma GCC unroll 4
+    for (int32_t j = 0; j < frames; ++j) {
+      gathered[j] = static_cast<int16_t>(readS16(pos + 2 * (acc >> 16)));
+      acc += step;
+    }
+    const uint32_t right = static_cast<uint32_t>(pan);
+    const uint32_t left = 15 - right;
+    for (int32_t i = 0; i < frames; ++i) {
+      const int32_t product = gathered[i] * volume;
+      const int32_t sign = product >> 31;
+      const uint32_t c = static_cast<uint32_t>((product ^ sign) - sign) >> 8;
+      leftOut[i] += (static_cast<int32_t>((c * left) >> 4) ^ sign) - sign;
+      rightOut[i] += (static_cast<int32_t>((c * right) >> 4) ^ sign) - sign;
+    }
+  }
+
   // A 16-bit voice read at one sample a frame or faster: each frame picks up
   // its sample's contribution.
   // The samples are gathered first, one per frame (high notes skip most of
@@ -372,6 +398,8 @@ TzMixer::TzMixer() {
   std::memset(monoAccumulator_, 0, sizeof monoAccumulator_);
   std::memset(stereoAccumulator_, 0, sizeof stereoAccumulator_);
   std::memset(stereoSteps_, 0, sizeof stereoSteps_);
+  std::memset(fastLeft_, 0, sizeof fastLeft_);
+  std::memset(fastRight_, 0, sizeof fastRight_);
 }
 
 TzMixer::~TzMixer() = default;
@@ -475,6 +503,7 @@ void TzMixer::mixStereo(int16_t* out, int32_t frames) {
     int32_t n = std::min(frames, kStereoChunk);
     // Both accumulators are left zeroed by the chunk before.
     bool stepped = false;  // some voice added to stereoSteps_
+    bool fast = false;     // some voice added to fastLeft_ and fastRight_
     int32_t waiting = -1;  // a through-playing 8-bit voice without its partner yet
     for (int32_t i = 0; i < voiceCount_; ++i) {
       TzVoice& v = voices_[i];
@@ -502,9 +531,10 @@ void TzMixer::mixStereo(int16_t* out, int32_t frames) {
         // 16-bit data read at one sample a frame or faster: each frame's
         // sample. Slower: the window of samples, which then fits.
         if (v.step_ >= 65536) {
-          TzMixerLoops::addWordFrames(v.position_, v.fraction_ & 0xFFFF, v.step_, v.volume_, v.pan_, wordHalves_,
-                                      stereoAccumulator_, n, kStereoChunk);
+          TzMixerLoops::addFastWords(v.position_, v.fraction_ & 0xFFFF, v.step_, v.volume_, v.pan_, fastLeft_,
+                                     fastRight_, n);
           TzMixerLoops::advanceThrough(v, n);
+          fast = true;
           continue;
         }
         if (TzMixerLoops::fillWordEntries(v, samples, wordHalves_)) {
@@ -528,6 +558,13 @@ void TzMixer::mixStereo(int16_t* out, int32_t frames) {
       for (int32_t j = 0; j < n; ++j) {
         sum += stereoSteps_[j];
         stereoSteps_[j] = sum;
+      }
+    }
+    if (fast) {
+      for (int32_t j = 0; j < n; ++j) {
+        stereoAccumulator_[j] += static_cast<int64_t>(fastRight_[j]) * 4294967296LL + fastLeft_[j];
+        fastLeft_[j] = 0;
+        fastRight_[j] = 0;
       }
     }
     for (int32_t j = 0; j < n; ++j) {
