@@ -200,26 +200,38 @@ template <int Bytes, bool Clipped, class Op>
   const ptrdiff_t rowStep = p.flipY ? -stride : stride;
   const int firstY = p.flipY ? p.y + p.height - 1 - p.v0 : p.y + p.v0;
   ptrdiff_t row = static_cast<ptrdiff_t>(firstY) * stride + (p.flipX ? p.x + p.width - 1 : p.x);
+  // Runs come in pairs, a transparent one then an opaque one; a row may end
+  // after either, and the next row goes on with the other kind.
   for (int v = p.v0; v < p.v1; ++v, row += rowStep) {
     int u = 0;
-    while (u < width && runs < runsEnd) {
-      const int length = *runs++;
-      if (opaque) {
-        int a = u, b = u + length;
-        if constexpr (Clipped) {
-          a = std::max(a, u0);
-          b = std::min(b, u1);
+    bool transparentFirst = !opaque;
+    for (;;) {
+      if (transparentFirst) {
+        if (u >= width || runs >= runsEnd) {
+          opaque = false;
+          break;
         }
-        if (a < b) {
-          // Only columns inside the plane make a pointer.
-          const ptrdiff_t at = row + step * a;
-          span<Bytes>(image + at, step, pixels + pixel + (a - u), b - a, op);
-          if (mask) std::fill_n(mask + (step > 0 ? at : at - (b - a - 1)), b - a, 0);
-        }
-        pixel += length;
+        u += *runs++;
       }
+      transparentFirst = true;
+      if (u >= width || runs >= runsEnd) {
+        opaque = true;
+        break;
+      }
+      const int length = *runs++;
+      int a = u, b = u + length;
+      if constexpr (Clipped) {
+        a = std::max(a, u0);
+        b = std::min(b, u1);
+      }
+      if (a < b) {
+        // Only columns inside the plane make a pointer.
+        const ptrdiff_t at = row + step * a;
+        span<Bytes>(image + at, step, pixels + pixel + (a - u), b - a, op);
+        if (mask) std::fill_n(mask + (step > 0 ? at : at - (b - a - 1)), b - a, 0);
+      }
+      pixel += length;
       u += length;
-      opaque = !opaque;
     }
   }
 }
