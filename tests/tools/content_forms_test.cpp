@@ -49,10 +49,14 @@ TEST(ContentForms, JsonFormAndMenuBecomeTheDescriptionsTheFrameworkReads) {
   {
     std::ofstream(dir + "/content/forms/about.json") << kForm;
     std::string manifest = readText(dir + "/content/content.json");
-    const std::string empty = "\"forms\": []";
-    const size_t at = manifest.find(empty);
+    // The test's form goes first in the game's list of forms, which may be
+    // empty or not.
+    const std::string forms = "\"forms\": [";
+    const size_t at = manifest.find(forms);
     ASSERT_NE(at, std::string::npos);
-    manifest.replace(at, empty.size(), "\"forms\": [\"forms/about.json\"]");
+    const size_t next = manifest.find_first_not_of(" \n", at + forms.size());
+    ASSERT_NE(next, std::string::npos);
+    manifest.insert(at + forms.size(), manifest[next] == ']' ? "\"forms/about.json\"" : "\"forms/about.json\", ");
     const std::string noMenus = "\"menus\": []";
     const size_t menus = manifest.find(noMenus);
     ASSERT_NE(menus, std::string::npos);
