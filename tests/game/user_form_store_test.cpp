@@ -277,6 +277,23 @@ TEST_P(UserFormDamage, FailsTheRestoreWithoutTouchingThePlayersFile) {
 INSTANTIATE_TEST_SUITE_P(Cases, UserFormDamage, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
+TEST_F(UserFormStoreTest, ThePlayerFormComesBackUnderAnyLanguage) {
+  CAppUserForm* user = openUser();
+  user->setMode(1);
+  ASSERT_EQ(handler().saveForms(kCreator, kPlayer), 0);
+  Bytes kfrm = resource(kKfrm, 0);
+  const Bytes turn = resource(kSaved, 0);
+  const Bytes timed = resource(kSaved, 1);
+  // Offset 18: the language of the handler that wrote the record.
+  put16(kfrm, 18, static_cast<uint16_t>(handler().language() ^ 0x0407));
+  sign(kfrm);
+  writeDatabase({{kKfrm, 0, kfrm}, {kSaved, 0, turn}, {kSaved, 1, timed}});
+  clearStack();
+  ASSERT_EQ(handler().restoreForms(kCreator, kPlayer, false, 0xFFFF), 0);
+  ASSERT_NE(restoredUser(), nullptr);
+  EXPECT_EQ(restoredUser()->mode(), 1);
+}
+
 // A player form read by itself, with a database: a damaged second record
 // leaves both slots as they were.
 TEST_F(UserFormStoreTest, ADamagedSecondRecordLeavesBothSlotsAsTheyWere) {
