@@ -230,11 +230,6 @@ int32_t CAppApplication::terminate() {
   return status;
 }
 
-int32_t CAppApplication::onMenu(const ZVFMenuEvent*) {
-  // FIXME: the application-wide menu commands arrive with the players.
-  return kZVFNotHandled;
-}
-
 void CAppApplication::reportError(const char*, int, int32_t) {}
 
 int32_t CAppApplication::showAlert(uint16_t titleId, uint16_t textId, uint16_t buttonId) {
