@@ -218,6 +218,8 @@ int32_t CAppApplication::createUser() {
   const int32_t restored = forms->restoreForms(ZVGetCreatorCode(), database, false, CZVFFormHandler::kNone);
   if (restored < 0) {
     // A new player: a fresh player form saves the new player's database.
+    // What a damaged database's restore left marked closing goes first.
+    forms->tick();
     if (!findUserForm() && openGameForm(kUserForm) < 0) {
       showFatalAlert();
       return kZVFailed;

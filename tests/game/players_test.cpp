@@ -30,6 +30,7 @@
 #include "tests/framework/drawing_fixture.h"
 #include "tools/lib/palm_database_writer.h"
 #include "tools/lib/palm_pdb_referee.h"
+#include "tools/lib/png_picture.h"
 #include "widgets/zvf_control_event.h"
 #include "widgets/zvf_gadget_keyboard.h"
 
@@ -295,6 +296,55 @@ TEST_F(Players, ThreePlayersSwitchRenameDeleteAndANameThatExists) {
   EXPECT_EQ(databasesOnDisk(), (std::vector<std::string>{"ANNIE-QuillmothUser", "CLEO-QuillmothUser"}));
 }
 
+// DeleteUserDatabase says whether the database went: a database that is not
+// there is a failure, not a success.
+TEST_F(Players, DeleteUserDatabaseReturnsTheDeletesResult) {
+  start();
+  createThroughKeyboard(u"ANNA");
+  const std::string path = saveFolder() + "/ANNA-QuillmothUser.pdb";
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_LT(DeleteUserDatabase(app.get(), u"NOBODY-QuillmothUser"), 0);
+  EXPECT_EQ(DeleteUserDatabase(app.get(), u"ANNA-QuillmothUser"), 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_LT(DeleteUserDatabase(app.get(), u"ANNA-QuillmothUser"), 0);
+}
+
+// Deleting the only player leaves no player current and a creation screen
+// that cannot be left; with eight players the new-player button is user
+// error 8 and opens no creation screen.
+TEST_F(Players, TheLastPlayerGoesAndTheNinthIsRefused) {
+  start();
+  createThroughKeyboard(u"ANNA");
+  ASSERT_EQ(app->openGameForm(1191), 0);
+  press(1201);
+  ASSERT_EQ(topId(), 1193);
+  press(1205);
+  EXPECT_EQ(prefs().getUserCount(), 0);
+  EXPECT_EQ(prefs().getCurrentUser(), -1);
+  steps();
+  ASSERT_EQ(topId(), 1195);
+  EXPECT_EQ(top()->getGadget(2), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(saveFolder() + "/ANNA-QuillmothUser.pdb"));
+
+  for (const char16_t* name : {u"A", u"B", u"C", u"D", u"E", u"F", u"G", u"H"}) {
+    if (topId() != 1195) {
+      if (topId() != 1191) {
+        ASSERT_EQ(app->openGameForm(1191), 0);
+      }
+      press(1207);
+    }
+    createThroughKeyboard(name);
+  }
+  EXPECT_EQ(prefs().getUserCount(), 8);
+  ASSERT_EQ(topId(), 1191);
+  press(1207);
+  EXPECT_EQ(count(1195), 0);
+  EXPECT_EQ(app->userError(), static_cast<uint32_t>(CAppApplication::kUserErrorTooMany));
+  steps();
+  EXPECT_EQ(prefs().getUserCount(), 8);
+  EXPECT_EQ(count(1191), 1);
+}
+
 // A failed save under the new name keeps the player, the old name and the
 // old database: the new file could not be written (a folder stands in its
 // place), so the old one is not deleted.
@@ -462,6 +512,49 @@ TEST_F(Players, EveryMenuCommandOpensItsForm) {
   quit.command = 1001;
   EXPECT_EQ(app->onMenu(&quit), 1);
   EXPECT_TRUE(app->isQuitting());
+}
+
+// Each player screen at mode 74 against its reference picture under
+// tests/game/reference (players-FORM.png), cut to the screen's bounds. After
+// a reviewed change, QM_UPDATE_REFERENCES=1 ctest -R PlayerScreenPictures
+// writes new references; look at each before committing it. The pictures of
+// each run are left in the test scratch folder.
+TEST_F(Players, PlayerScreenPictures) {
+  start();
+  createThroughKeyboard(u"ANNA");
+  ASSERT_EQ(app->openGameForm(1191), 0);
+  createFromSelection(u"BEN");
+  const struct {
+    uint16_t formId;
+    uint32_t userData;
+  } screens[] = {{1191, 0}, {1195, 0}, {1192, 0}, {1193, 0}, {1197, 0}};
+  for (const auto& screen : screens) {
+    forms().closeFormsUntil(1190);
+    forms().tick();
+    ASSERT_EQ(app->openGameForm(screen.formId, screen.userData), 0);
+    if (screen.formId == 1192) typeOnKeyboard(u"ANNIE");
+    app->renderFrame();
+    const ZVFRect b = top()->bounds();
+    ASSERT_GT(b.width, 0);
+    ASSERT_LE(b.x + b.width, 480);
+    ASSERT_LE(b.y + b.height, 640);
+    const std::vector<uint16_t> window = qmtest::TestWindow::pixels();
+    const qmtools::RgbPicture picture =
+        qmtools::pictureFromRgb565(window.data() + static_cast<size_t>(b.y) * 480 + b.x, b.width, b.height, 480);
+    const std::string name = "players-" + std::to_string(screen.formId) + ".png";
+    ASSERT_TRUE(qmtools::writePng(std::string(QM_TEST_SCRATCH) + "/" + name, picture));
+    const std::string reference = std::string(QM_SOURCE_DIR) + "/tests/game/reference/" + name;
+    const char* update = std::getenv("QM_UPDATE_REFERENCES");
+    if (update && std::string(update) == "1") {
+      ASSERT_TRUE(qmtools::writePng(reference, picture));
+      continue;
+    }
+    qmtools::RgbPicture expected;
+    ASSERT_TRUE(qmtools::readPng(reference, &expected)) << reference;
+    const qmtools::PictureDifference diff = qmtools::comparePictures(picture, expected, 8);
+    EXPECT_TRUE(diff.sameSize) << name;
+    EXPECT_LE(diff.differingShare, 0.002) << name << ": up to " << diff.maxChannelDelta;
+  }
 }
 
 }  // namespace
