@@ -8,6 +8,7 @@
 #include "framework/zvf_form_handler.h"
 #include "framework/zvf_graphics.h"
 #include "framework/zvf_ui.h"
+#include "game/app_alert_form.h"
 #include "game/app_font_manager.h"
 #include "game/app_glyphs.h"
 #include "game/app_layouts.h"
@@ -56,6 +57,7 @@ int32_t CAppApplication::registerFormTypes() {
   // FIXME: the game's form classes ("frmgame", "frmtitle", "frmhsent",
   // "frmuser", "frmeol") are registered here as their screens land.
   registerFactory("frmuser", []() -> CZVFObject* { return new (std::nothrow) CAppUserForm(); });
+  registerFactory("frmalert", &CAppAlertForm::create);
   return kZVOk;
 }
 
@@ -193,8 +195,13 @@ int32_t CAppApplication::terminate() {
     m_pMinimise = nullptr;
   }
   loadScreenStep();
-  // 3. The current player's screens and games.
+  // 3. The current player's screens and games. Then the screens go while
+  // the fonts and the preferences they use are still there.
   saveCurrentUser();
+  if (CZVFFormHandler* forms = formHandler()) {
+    forms->closeAllForms();
+    forms->tick();
+  }
   loadScreenStep();
   // 4. Preferences.
   savePreferences();

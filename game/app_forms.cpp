@@ -6,6 +6,7 @@
 #include <new>
 
 #include "framework/zvf_form.h"
+#include "game/app_alert_form.h"
 #include "game/app_application.h"
 #include "game/app_create_user_form.h"
 #include "game/app_delete_user_form.h"
@@ -44,15 +45,10 @@ constexpr FormClass kFormClasses[] = {
     {1180, nullptr, nullptr},
 };
 
-// The alert forms' ids (CAppAlertForm).
-constexpr uint16_t kAlertForms[] = {1090, 1110, 1120, 1130, 1140, 1160, 1194, 1196, 1220, 1230, 1240};
-
 }  // namespace
 
 CZVFForm* CAppApplication::createForm(uint16_t formId) {
-  for (uint16_t alert : kAlertForms) {
-    if (alert == formId) return createAlertForm(formId);
-  }
+  if (CAppAlertForm::isAlertId(formId)) return createAlertForm(formId);
   for (const FormClass& c : kFormClasses) {
     if (c.formId != formId) continue;
     if (c.create) return c.create();

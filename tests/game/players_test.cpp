@@ -18,6 +18,7 @@
 #include "framework/zvf_form.h"
 #include "framework/zvf_form_handler.h"
 #include "framework/zvf_menu_handler.h"
+#include "framework/zvf_resource_manager.h"
 #include "framework/zvf_ui.h"
 #include "game/app_application.h"
 #include "game/app_delete_user_form.h"
@@ -171,6 +172,19 @@ class Players : public ::testing::Test {
     }
     return names;
   }
+  std::u16string text(uint16_t stringId) {
+    char16_t buffer[256] = {};
+    app->resources()->getString(stringId, buffer, 256);
+    return buffer;
+  }
+  // The user error's alert is the top form, with its title and text.
+  void expectAlert(uint16_t textId) {
+    ASSERT_EQ(topId(), 1194);
+    ASSERT_NE(top()->getGadgetText(20), nullptr);
+    EXPECT_EQ(std::u16string(top()->title()), text(2235));
+    EXPECT_EQ(std::u16string(top()->getGadgetText(20)), text(textId));
+    EXPECT_FALSE(text(textId).empty());
+  }
   std::u16string currentPlayer() {
     char16_t n[kAppUserNameSize] = {};
     prefs().getUserName(prefs().getCurrentUser(), n);
@@ -291,6 +305,10 @@ TEST_F(Players, ThreePlayersSwitchRenameDeleteAndANameThatExists) {
   EXPECT_EQ(app->userError(), 0u);
   EXPECT_EQ(count(1195), 0);
   EXPECT_EQ(count(1191), 1);
+  expectAlert(802);
+  press(1);
+  steps();
+  EXPECT_EQ(topId(), 1191);
   EXPECT_EQ(players(), (std::vector<std::u16string>{u"ANNIE", u"CLEO"}));
 
   EXPECT_EQ(databasesOnDisk(), (std::vector<std::string>{"ANNIE-QuillmothUser", "CLEO-QuillmothUser"}));
@@ -364,10 +382,12 @@ TEST_F(Players, ARenameWhoseSaveFailsKeepsTheOldDatabase) {
   std::filesystem::remove(saveFolder() + "/BENNY-QuillmothUser.pdb");
   EXPECT_EQ(databasesOnDisk(), (std::vector<std::string>{"ANNA-QuillmothUser", "BEN-QuillmothUser"}));
   EXPECT_EQ(ZVDatabaseTestFolders::read(saveFolder() + "/BEN-QuillmothUser.pdb"), before);
-  // The failure is user error 1: back to the selection, no player current.
+  // The failure is user error 1: back to the selection, no player current,
+  // and the alert says the rename failed.
   EXPECT_EQ(app->userError(), 0u);
   EXPECT_EQ(prefs().getCurrentUser(), -1);
-  EXPECT_EQ(topId(), 1191);
+  EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1191, 1194}));
+  expectAlert(2238);
 }
 
 // Creating a player whose name already has a database (its delete failed

@@ -49,14 +49,12 @@ TEST(ContentForms, JsonFormAndMenuBecomeTheDescriptionsTheFrameworkReads) {
   {
     std::ofstream(dir + "/content/forms/about.json") << kForm;
     std::string manifest = readText(dir + "/content/content.json");
-    // The test's form goes first in the game's list of forms, which may be
-    // empty or not.
-    const std::string forms = "\"forms\": [";
-    const size_t at = manifest.find(forms);
+    // The copy's own forms give way to the one form of this test.
+    const size_t at = manifest.find("\"forms\": [");
     ASSERT_NE(at, std::string::npos);
-    const size_t next = manifest.find_first_not_of(" \n", at + forms.size());
-    ASSERT_NE(next, std::string::npos);
-    manifest.insert(at + forms.size(), manifest[next] == ']' ? "\"forms/about.json\"" : "\"forms/about.json\", ");
+    const size_t end = manifest.find(']', at);
+    ASSERT_NE(end, std::string::npos);
+    manifest.replace(at, end + 1 - at, "\"forms\": [\"forms/about.json\"]");
     const std::string noMenus = "\"menus\": []";
     const size_t menus = manifest.find(noMenus);
     ASSERT_NE(menus, std::string::npos);
