@@ -56,8 +56,8 @@ int32_t CAppApplication::registerFactories() {
 int32_t CAppApplication::registerFormTypes() {
   // FIXME: the game's form classes ("frmgame", "frmtitle", "frmhsent",
   // "frmuser", "frmeol") are registered here as their screens land.
-  registerFactory("frmuser", []() -> CZVFObject* { return new (std::nothrow) CAppUserForm(); });
   registerFactory("frmalert", &CAppAlertForm::create);
+  registerFactory("frmuser", []() -> CZVFObject* { return new (std::nothrow) CAppUserForm(); });
   return kZVOk;
 }
 
