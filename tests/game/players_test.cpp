@@ -314,6 +314,28 @@ TEST_F(Players, ThreePlayersSwitchRenameDeleteAndANameThatExists) {
   EXPECT_EQ(databasesOnDisk(), (std::vector<std::string>{"ANNIE-QuillmothUser", "CLEO-QuillmothUser"}));
 }
 
+// The keyboard's highlight starts on its bottom row when the focus comes up
+// from the name field below it.
+TEST_F(Players, TheKeyboardHighlightFollowsWhereTheFocusCameFrom) {
+  start();
+  ASSERT_EQ(topId(), 1195);
+  auto* keyboard = static_cast<CZVFGadgetKeyboard*>(top()->getGadget(10));
+  ASSERT_NE(keyboard, nullptr);
+  EXPECT_TRUE(keyboard->shift());  // the screen starts with shift on
+  ASSERT_EQ(top()->gadgetHandler()->getSelectedGadgetId(), 1210);
+  keyboard->setCursor(5, 1);
+  top()->handleKey(38, 0, 1);  // up, from the name field
+  ASSERT_EQ(top()->gadgetHandler()->getSelectedGadgetId(), 10);
+  EXPECT_EQ(keyboard->cursorColumn(), 0);
+  EXPECT_EQ(keyboard->cursorRow(), 3);
+  top()->handleKey(13, 0, 1);  // Enter types the highlighted key: 0
+  EXPECT_EQ(std::u16string(top()->getGadgetText(1210)), u"0");
+  // Inside the keyboard the arrows move the highlight.
+  top()->handleKey(38, 0, 1);
+  EXPECT_EQ(keyboard->cursorRow(), 2);
+  EXPECT_EQ(top()->gadgetHandler()->getSelectedGadgetId(), 10);
+}
+
 // DeleteUserDatabase says whether the database went: a database that is not
 // there is a failure, not a success.
 TEST_F(Players, DeleteUserDatabaseReturnsTheDeletesResult) {
