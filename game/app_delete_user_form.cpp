@@ -59,6 +59,9 @@ int32_t CAppDeleteUserForm::deleteUser() {
   int32_t status = kZVFailed;
   if (prefs->getUserDatabaseName(m_index, database) && database[0]) {
     prefs->removeUser(m_index);
+    // The deleted player's index now names the next player: until the
+    // switch runs, nothing may save the open screens under it.
+    if (current == m_index) prefs->setCurrentUser(-1);
     status = DeleteUserDatabase(this, database);
   }
   if (status < 0) {

@@ -336,6 +336,34 @@ TEST_F(Players, TheKeyboardHighlightFollowsWhereTheFocusCameFrom) {
   EXPECT_EQ(top()->gadgetHandler()->getSelectedGadgetId(), 10);
 }
 
+// Deleting the current player: no player is current at once (the index now
+// names the next player, whose database a save in between must not touch),
+// and the switch goes to player 0.
+TEST_F(Players, DeletingTheCurrentPlayerSwitchesToTheFirst) {
+  start();
+  createThroughKeyboard(u"ANNA");
+  ASSERT_EQ(app->openGameForm(1191), 0);
+  createFromSelection(u"BEN");
+  createFromSelection(u"CLEO");
+  chooseRow(0);
+  press(1202);
+  steps();
+  ASSERT_EQ(currentPlayer(), u"ANNA");
+  user()->setMode(1);  // ANNA's screens differ from BEN's
+  const std::vector<uint8_t> ben = ZVDatabaseTestFolders::read(saveFolder() + "/BEN-QuillmothUser.pdb");
+  ASSERT_EQ(app->openGameForm(1191), 0);
+  chooseRow(0);
+  press(1201);
+  press(1205);
+  EXPECT_EQ(prefs().getCurrentUser(), -1);
+  EXPECT_EQ(app->saveCurrentUser(), 0);
+  EXPECT_EQ(ZVDatabaseTestFolders::read(saveFolder() + "/BEN-QuillmothUser.pdb"), ben);
+  steps();
+  EXPECT_EQ(players(), (std::vector<std::u16string>{u"BEN", u"CLEO"}));
+  EXPECT_EQ(currentPlayer(), u"BEN");
+  EXPECT_EQ(count(1190), 1);
+}
+
 // DeleteUserDatabase says whether the database went: a database that is not
 // there is a failure, not a success.
 TEST_F(Players, DeleteUserDatabaseReturnsTheDeletesResult) {
