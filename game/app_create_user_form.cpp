@@ -52,6 +52,10 @@ int32_t CAppCreateUserForm::createUser() {
     m_pApp->setUserError(CAppApplication::kUserErrorAdd);
     return kZVOk;
   }
+  // The open screens are still the previous player's: that player stays
+  // current until the creation replaces them, so that a save in between
+  // goes where they belong.
+  prefs->setCurrentUser(previous);
   const uint16_t keep = m_pFormHandler->findForm(kSelectForm) ? kSelectForm : kTitleForm;
   m_pApp->requestCreateUser(name, index, keep, previous);
   return kZVOk;

@@ -213,8 +213,10 @@ int32_t CAppApplication::createUser() {
   const int16_t index = m_pendingUserIndex;
   if (!m_pPreferences->getUserDatabaseName(index, database)) return kZVFailed;
   // The stack goes first, as at a switch: a restored player form must not
-  // land on top of the previous player's.
+  // land on top of the previous player's. From here on the open screens
+  // are the new player's, who is current.
   clearForms();
+  m_pPreferences->setCurrentUser(index);
   const int32_t restored = forms->restoreForms(ZVGetCreatorCode(), database, false, CZVFFormHandler::kNone);
   if (restored < 0) {
     // A new player: a fresh player form saves the new player's database.
@@ -238,7 +240,6 @@ int32_t CAppApplication::createUser() {
   // (the selection saves the current player when it opens). The import
   // screen then offers to start the player afresh instead.
   if (!findUserForm()) openGameForm(kUserForm);
-  m_pPreferences->setCurrentUser(index);
   openTitleAndSelection(m_keepFormId);
   // The player index goes to the import screen as a value.
   openGameForm(kImportForm, static_cast<uint16_t>(index));

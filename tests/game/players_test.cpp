@@ -364,6 +364,29 @@ TEST_F(Players, DeletingTheCurrentPlayerSwitchesToTheFirst) {
   EXPECT_EQ(count(1190), 1);
 }
 
+// Between the creation screen's request and the creation the open screens
+// are still the previous player's, who stays current: a save in between
+// (a shutdown in that frame) goes into the previous player's database.
+TEST_F(Players, TheScreensOfTheFrameBeforeACreationStayThePreviousPlayers) {
+  start();
+  createThroughKeyboard(u"ANNA");
+  ASSERT_EQ(app->openGameForm(1191), 0);
+  user()->setMode(1);
+  press(1207);
+  typeOnKeyboard(u"BEN");
+  press(1206);
+  EXPECT_EQ(currentPlayer(), u"ANNA");
+  ASSERT_EQ(app->saveCurrentUser(), 0);
+  EXPECT_FALSE(std::filesystem::exists(saveFolder() + "/BEN-QuillmothUser.pdb"));
+  steps();
+  EXPECT_EQ(currentPlayer(), u"BEN");
+  EXPECT_EQ(user()->mode(), 0);
+  app->requestSwitchUser(0, 1000);
+  steps();
+  EXPECT_EQ(currentPlayer(), u"ANNA");
+  EXPECT_EQ(user()->mode(), 1);
+}
+
 // DeleteUserDatabase says whether the database went: a database that is not
 // there is a failure, not a success.
 TEST_F(Players, DeleteUserDatabaseReturnsTheDeletesResult) {
