@@ -190,6 +190,20 @@ TEST_F(TextEntryTest, PenPlacesTheCaretAndTheShownPartFollowsIt) {
   frame();
 }
 
+// The visible width is 60 - 4 - 5 = 51 pixels, a glyph 6 and its gap 1: seven
+// characters fit exactly and show from the first; an eighth scrolls one out.
+TEST_F(TextEntryTest, ATextThatFitsShowsFromItsFirstCharacter) {
+  const struct {
+    const char16_t* text;
+    uint16_t firstVisible;
+  } cases[] = {{u"AB", 0}, {u"ABABABA", 0}, {u"ABABABAB", 1}, {u"", 0}};
+  for (const auto& c : cases) {
+    root->removeAllGadgets();
+    CZVFGadgetTextEntry* e = entry(16, CZVFGadgetTextEntry::kGlyphs, c.text);
+    EXPECT_EQ(e->firstVisible(), c.firstVisible) << std::char_traits<char16_t>::length(c.text) << " characters";
+  }
+}
+
 TEST_F(TextEntryTest, CaretBlinks) {
   CZVFGadgetTextEntry* e = entry(8, 1);
   EXPECT_EQ(e->blink(), 40);
