@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "compat/wide_text.h"
 #include "tools/lib/byte_writer.h"
 #include "tools/lib/content/json_source.h"
 #include "tools/lib/form_writer.h"
@@ -123,8 +124,8 @@ void addGadget(const JsonNode& g, GadgetListWriter* list) {
   Fields f(g);
   headerFields(f, &h);
   const std::string type = g.at("type").choice({"button", "spinner", "slider", "label", "checkbox", "text_entry",
-                                                "graphic", "link", "list", "timer", "scroll_text", "table",
-                                                "divider", "raw"});
+                                                "keyboard", "graphic", "link", "list", "timer", "scroll_text",
+                                                "table", "divider", "raw"});
   if (!g.has("id")) g.fail("a gadget needs its \"id\"");
   if (type == "button" || type == "spinner") {
     qmtools::ButtonRecord r;
@@ -155,6 +156,50 @@ void addGadget(const JsonNode& g, GadgetListWriter* list) {
         .images("focused_frame", &r.focusedFrame).u16("caret", &r.caret).u8("filter", &r.filter)
         .u16("font", &r.font).done();
     list->textEntry(h, r);
+  } else if (type == "keyboard") {
+    qmtools::KeyboardRecord r;
+    // The look every key has unless it gives its own.
+    qmtools::KeyRecord look;
+    auto lookFields = [](Fields& kf, qmtools::KeyRecord* k) -> Fields& {
+      return kf.u16("normal", &k->normal).u8("normal_alpha", &k->normalAlpha).u16("highlighted", &k->highlighted)
+          .u8("highlighted_alpha", &k->highlightedAlpha).u16("pressed", &k->pressed)
+          .u8("pressed_alpha", &k->pressedAlpha);
+    };
+    // A key's character is one character of Windows-1252, or a number for
+    // the keys without a printable one.
+    auto character = [](uint8_t* v) {
+      return [v](const JsonNode& n) {
+        if (n.value().is_number()) {
+          *v = static_cast<uint8_t>(n.integer(0, 255));
+          return;
+        }
+        const std::u16string text = compat::utf8ToWide(n.text());
+        const int ansi = text.size() == 1 ? compat::wideToAnsi(text[0]) : -1;
+        if (ansi < 0) n.fail("must be one character of Windows-1252 or a number 0 to 255");
+        *v = static_cast<uint8_t>(ansi);
+      };
+    };
+    std::vector<JsonNode> keys;
+    f.u8("columns", &r.columns).u8("rows", &r.rows).u16("cell_width", &r.cellWidth).u16("cell_height", &r.cellHeight)
+        .u16("font", &r.font)
+        .custom("key_look", [&](const JsonNode& n) {
+          Fields kf(n);
+          lookFields(kf, &look).done();
+        })
+        .custom("keys", [&](const JsonNode& n) { keys = n.elements(); })
+        .done();
+    if (keys.size() > 255) g.at("keys").fail("at most 255 keys");
+    for (const JsonNode& k : keys) {
+      qmtools::KeyRecord key = look;
+      Fields kf(k);
+      kf.u8("column", &key.column).u8("row", &key.row).custom("character", character(&key.character))
+          .custom("shifted", character(&key.shifted));
+      lookFields(kf, &key).done();
+      if (!k.has("shifted")) key.shifted = key.character;
+      if (key.column >= r.columns || key.row >= r.rows) k.fail("the key lies outside the keyboard's grid");
+      r.keys.push_back(key);
+    }
+    list->keyboard(h, r);
   } else if (type == "graphic") {
     qmtools::GraphicRecord r;
     f.u16("blob", &r.blob).u8("alpha", &r.alpha).u16("width", &r.width).u16("height", &r.height).done();
