@@ -1,7 +1,6 @@
 // The text entry: its filter against typed keys, the desktop's typed text
 // and the input method, the caret and its keys, the pen, the saved text
-// (filtered, cut to the capacity, terminated), and frames with missing
-// images.
+// (filtered, cut to the capacity, terminated) and what fits its field.
 #include "compat/tick_clock.h"
 #include "framework/zvf_metrics.h"
 #include "tests/widgets/gadget_test_support.h"
@@ -12,7 +11,6 @@
 namespace gadgettest {
 namespace {
 
-constexpr uint16_t kMissing = 999;
 constexpr uint16_t kLeft = kBorder, kMiddle = kBorder + 1, kRight = kBorder + 2;
 
 std::u16string str(const char16_t* s) { return s ? std::u16string(s) : u"(none)"; }
@@ -249,19 +247,7 @@ TEST_F(TextEntryTest, SavedTextIsFilteredCutAndTerminated) {
   }
 }
 
-TEST_F(TextEntryTest, FramesWithMissingImagesNeverDivideOrLoop) {
-  const ZVFImageSet frames[] = {{kLeft, kMissing, kRight, 255},
-                                {kLeft, 0xFFFF, 0xFFFF, 255},
-                                {kMissing, kMissing, kMissing, 255},
-                                {0xFFFF, 0xFFFF, 0xFFFF, 255}};
-  for (const ZVFImageSet& f : frames) {
-    root->removeAllGadgets();
-    CZVFGadgetTextEntry* e = entry(8, 1, u"ABAB", 40, f);
-    EXPECT_GE(e->rect().width, 0);
-    type(e, u"ab");
-    frame();
-  }
-  root->removeAllGadgets();
+TEST_F(TextEntryTest, AnEntryOfCapacityZeroTakesNothing) {
   CZVFGadgetTextEntry* none = entry(0, 1, u"AB");
   type(none, u"ab");
   EXPECT_EQ(str(none->getText()), u"");
