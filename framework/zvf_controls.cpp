@@ -56,6 +56,8 @@ CZVFControls::CZVFControls(CZVFObject* owner) {
 CZVFControls::~CZVFControls() { stop(); }
 
 int32_t CZVFControls::start(uint8_t flag, std::unique_ptr<ZVWindowsControlsManager> manager) {
+  // A second start saves the running manager's map before it goes.
+  stop();
   m_started = flag;
   if (!manager) manager.reset(new (std::nothrow) ZVWindowsControlsManager());
   if (!manager) {
