@@ -8,11 +8,13 @@
 #include "framework/zvf_form_handler.h"
 #include "framework/zvf_graphics.h"
 #include "framework/zvf_ui.h"
+#include "game/app_alert_form.h"
 #include "game/app_font_manager.h"
 #include "game/app_glyphs.h"
 #include "game/app_layouts.h"
 #include "game/app_load_screen.h"
 #include "game/app_minimise.h"
+#include "game/app_user_form.h"
 #include "widgets/zvf_gadget_handler.h"
 
 namespace {
@@ -54,6 +56,8 @@ int32_t CAppApplication::registerFactories() {
 int32_t CAppApplication::registerFormTypes() {
   // FIXME: the game's form classes ("frmgame", "frmtitle", "frmhsent",
   // "frmuser", "frmeol") are registered here as their screens land.
+  registerFactory("frmalert", &CAppAlertForm::create);
+  registerFactory("frmuser", []() -> CZVFObject* { return new (std::nothrow) CAppUserForm(); });
   return kZVOk;
 }
 
