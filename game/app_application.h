@@ -51,6 +51,9 @@ class CAppApplication : public CZVFApplication {
   int32_t terminate() override;
   int32_t onMenu(const ZVFMenuEvent* event) override;
   void reportError(const char* source, int line, int32_t status) override;
+  // AppSetDefaultControls, for a controls service that an application
+  // creates (the game creates none).
+  ZVDefaultControlsFn defaultControls() const override;
 
   // The frame throttle, at the start of every step.
   void preStep();

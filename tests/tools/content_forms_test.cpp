@@ -30,7 +30,10 @@ const char* kForm = R"({
     {"id": 20, "type": "label", "x": {"code": 2}, "y": 88, "align": "centre", "text": 1102, "font": 154, "width": 137},
     {"id": 1, "type": "button", "x": {"anchor": 20, "mode": 3, "offset": 64}, "y": 103, "text": 1103, "font": 0,
      "normal": {"left": 400, "middle": 401, "right": 404}, "neighbours": {"up": 20}},
-    {"id": 30, "type": "graphic", "x": 85, "y": 86, "blob": 472}
+    {"id": 30, "type": "graphic", "x": 85, "y": 86, "blob": 472},
+    {"id": 40, "type": "keyboard", "x": 3, "y": 4, "columns": 2, "rows": 1, "cell_width": 9, "cell_height": 10,
+     "font": 154, "key_look": {"normal": 736, "pressed": 738},
+     "keys": [{"column": 0, "row": 0, "character": "q", "shifted": "Q"}, {"column": 1, "row": 0, "character": 8, "pressed": 700}]}
   ]
 })";
 
@@ -90,7 +93,7 @@ TEST(ContentForms, JsonFormAndMenuBecomeTheDescriptionsTheFrameworkReads) {
   EXPECT_FALSE(form.hasBlock());
   EXPECT_EQ(form.layoutIndex, 12);
   EXPECT_EQ(form.selectedGadget, 20);
-  ASSERT_EQ(form.gadgetCount, 3);
+  ASSERT_EQ(form.gadgetCount, 4);
 
   // Walk the records as the gadget handler does.
   const uint8_t* g = form.gadgets;
@@ -98,7 +101,7 @@ TEST(ContentForms, JsonFormAndMenuBecomeTheDescriptionsTheFrameworkReads) {
   const struct {
     uint16_t id;
     uint8_t type;
-  } expected[] = {{20, 3}, {1, 1}, {30, 7}};
+  } expected[] = {{20, 3}, {1, 1}, {30, 7}, {40, 6}};
   for (const auto& e : expected) {
     const size_t length = ZVFGadgetRecordLength(g, left, 0);
     ASSERT_GT(length, 0u);
@@ -118,6 +121,21 @@ TEST(ContentForms, JsonFormAndMenuBecomeTheDescriptionsTheFrameworkReads) {
     }
     if (e.type == 7) {
       EXPECT_EQ(be16(g + kZVFGadgetHeaderBytes), 472);
+    }
+    if (e.type == 6) {  // keyboard: grid, cells, font, key count, then 13 bytes a key
+      const uint8_t* k = g + kZVFGadgetHeaderBytes;
+      EXPECT_EQ(k[0], 2);
+      EXPECT_EQ(k[1], 1);
+      EXPECT_EQ(be16(k + 2), 9);
+      EXPECT_EQ(be16(k + 4), 10);
+      EXPECT_EQ(be16(k + 6), 154);
+      ASSERT_EQ(k[8], 2);
+      // Column, row, character, shifted, then normal, highlighted and pressed
+      // images each with its alpha: the look, and a key's own image over it.
+      EXPECT_EQ(std::vector<uint8_t>(k + 9, k + 9 + 13),
+                (std::vector<uint8_t>{0, 0, 'q', 'Q', 0x02, 0xE0, 255, 0xFF, 0xFF, 255, 0x02, 0xE2, 255}));
+      EXPECT_EQ(std::vector<uint8_t>(k + 22, k + 22 + 13),
+                (std::vector<uint8_t>{1, 0, 8, 8, 0x02, 0xE0, 255, 0xFF, 0xFF, 255, 0x02, 0xBC, 255}));
     }
     g += length;
     left -= length;

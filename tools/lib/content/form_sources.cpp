@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "compat/wide_text.h"
 #include "tools/lib/byte_writer.h"
 #include "tools/lib/content/json_source.h"
 #include "tools/lib/form_writer.h"
@@ -123,8 +124,8 @@ void addGadget(const JsonNode& g, GadgetListWriter* list) {
   Fields f(g);
   headerFields(f, &h);
   const std::string type = g.at("type").choice({"button", "spinner", "slider", "label", "checkbox", "text_entry",
-                                                "graphic", "link", "list", "timer", "scroll_text", "table",
-                                                "divider", "keyboard", "raw"});
+                                                "keyboard", "graphic", "link", "list", "timer", "scroll_text",
+                                                "table", "divider", "raw"});
   if (!g.has("id")) g.fail("a gadget needs its \"id\"");
   if (type == "button" || type == "spinner") {
     qmtools::ButtonRecord r;
@@ -155,6 +156,73 @@ void addGadget(const JsonNode& g, GadgetListWriter* list) {
         .images("focused_frame", &r.focusedFrame).u16("caret", &r.caret).u8("filter", &r.filter)
         .u16("font", &r.font).done();
     list->textEntry(h, r);
+  } else if (type == "keyboard") {
+    qmtools::KeyboardRecord r;
+    // The look every key has unless it gives its own.
+    qmtools::KeyRecord look;
+    auto lookFields = [](Fields& kf, qmtools::KeyRecord* k) -> Fields& {
+      return kf.u16("normal", &k->normal).u8("normal_alpha", &k->normalAlpha).u16("highlighted", &k->highlighted)
+          .u8("highlighted_alpha", &k->highlightedAlpha).u16("pressed", &k->pressed)
+          .u8("pressed_alpha", &k->pressedAlpha);
+    };
+    // A key's character is one character of Windows-1252, or a number for
+    // the keys without a printable one.
+    auto character = [](uint8_t* v) {
+      return [v](const JsonNode& n) {
+        if (n.value().is_number()) {
+          *v = static_cast<uint8_t>(n.integer(0, 255));
+          return;
+        }
+        const std::u16string text = compat::utf8ToWide(n.text());
+        const int ansi = text.size() == 1 ? compat::wideToAnsi(text[0]) : -1;
+        if (ansi < 0) n.fail("must be one character of Windows-1252 or a number 0 to 255");
+        *v = static_cast<uint8_t>(ansi);
+      };
+    };
+    std::vector<JsonNode> keys;
+    f.u8("columns", &r.columns).u8("rows", &r.rows).u16("cell_width", &r.cellWidth).u16("cell_height", &r.cellHeight)
+        .u16("font", &r.font)
+        .custom("key_look", [&](const JsonNode& n) {
+          Fields kf(n);
+          lookFields(kf, &look).done();
+        })
+        .custom("keys", [&](const JsonNode& n) { keys = n.elements(); })
+        .skip("key_rows")
+        .done();
+    for (const JsonNode& k : keys) {
+      qmtools::KeyRecord key = look;
+      Fields kf(k);
+      kf.u8("column", &key.column).u8("row", &key.row).custom("character", character(&key.character))
+          .custom("shifted", character(&key.shifted));
+      lookFields(kf, &key).done();
+      if (!k.has("shifted")) key.shifted = key.character;
+      if (key.column >= r.columns || key.row >= r.rows) k.fail("the key lies outside the keyboard's grid");
+      r.keys.push_back(key);
+    }
+    // The short form: rows of text, each character at its column a key that
+    // sends its small letter (or itself) and, shifted, its capital; a space
+    // leaves the cell empty.
+    if (g.has("key_rows")) {
+      const JsonNode rows = g.at("key_rows");
+      uint8_t row = 0;
+      for (const JsonNode& line : rows.elements()) {
+        const std::string text = line.text();
+        for (size_t c = 0; c < text.size(); ++c) {
+          if (text[c] == ' ') continue;
+          const char ch = text[c];
+          qmtools::KeyRecord key = look;
+          key.column = static_cast<uint8_t>(c);
+          key.row = row;
+          key.character = static_cast<uint8_t>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+          key.shifted = static_cast<uint8_t>(ch);
+          if (key.column >= r.columns || key.row >= r.rows) line.fail("a key lies outside the keyboard's grid");
+          r.keys.push_back(key);
+        }
+        ++row;
+      }
+    }
+    if (r.keys.size() > 255) g.fail("a keyboard holds at most 255 keys");
+    list->keyboard(h, r);
   } else if (type == "graphic") {
     qmtools::GraphicRecord r;
     f.u16("blob", &r.blob).u8("alpha", &r.alpha).u16("width", &r.width).u16("height", &r.height).done();
@@ -200,40 +268,6 @@ void addGadget(const JsonNode& g, GadgetListWriter* list) {
         })
         .done();
     list->table(h, r);
-  } else if (type == "keyboard") {
-    // Keys as rows of text: each character of row r at column c is a key
-    // sending its small letter (or itself) and, shifted, its capital.
-    qmtools::KeyboardRecord r;
-    qmtools::KeyRecord look;
-    f.u8("columns", &r.columns).u8("rows", &r.rows).u16("cell_width", &r.cellWidth)
-        .u16("cell_height", &r.cellHeight).u16("font", &r.font)
-        .custom("key_images", [&look](const JsonNode& n) {
-          Fields(n).u16("normal", &look.normal).u16("highlighted", &look.highlighted)
-              .u16("pressed", &look.pressed).done();
-        })
-        .custom("key_rows", [&r, &look](const JsonNode& n) {
-          uint8_t row = 0;
-          for (const JsonNode& line : n.elements()) {
-            const std::string text = line.text();
-            for (size_t c = 0; c < text.size(); ++c) {
-              if (text[c] == ' ') continue;
-              qmtools::KeyRecord key = look;
-              const char ch = text[c];
-              key.column = static_cast<uint8_t>(c);
-              key.row = row;
-              key.character = static_cast<uint8_t>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-              key.shifted = static_cast<uint8_t>(ch);
-              r.keys.push_back(key);
-            }
-            ++row;
-          }
-          if (r.keys.size() > 255) n.fail("at most 255 keys");
-        })
-        .done();
-    for (const qmtools::KeyRecord& key : r.keys) {
-      if (key.column >= r.columns || key.row >= r.rows) g.at("key_rows").fail("a key lies outside the grid");
-    }
-    list->keyboard(h, r);
   } else if (type == "divider") {
     qmtools::DividerRecord r;
     f.images("images", &r.images).done();
