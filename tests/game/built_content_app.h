@@ -18,7 +18,10 @@
 #include "game/app_layouts.h"
 #include "game/app_strings.h"
 #include "platform/scratch_home.h"
+#include "platform/zv_resource_manager.h"
+#include "platform/zv_resource_set.h"
 #include "platform/zv_settings.h"
+#include "platform/zv_sound.h"
 #include "tests/framework/drawing_fixture.h"
 #include "tools/lib/png_picture.h"
 
@@ -55,6 +58,12 @@ class BuiltContentApp : public ::testing::Test {
     config.blobSetTableSize = 20;
     ASSERT_EQ(ZVStartGraphics(config), 0);
     platformStarted = true;
+    // Sound as the shell's start level 3 brings it up: the samples follow the
+    // resource set when the mode changes.
+    ZVStartSound();
+    if (CZVResourceManager* set = ZVGetResourceManager()) {
+      set->setSampleReloadHooks(_FreeSampleObjects, _LoadSampleResources);
+    }
     app = std::make_unique<CAppApplication>();
     ASSERT_EQ(app->initialise(), 0);
     ASSERT_EQ(app->graphics()->getLayoutCode(), modeCode);
