@@ -28,7 +28,7 @@
 namespace apptest {
 
 class BuiltContentApp : public ::testing::Test {
- protected:
+ public:
   void TearDown() override { stop(); }
 
   // Starts the platform and the application in the mode of that code.
@@ -46,7 +46,7 @@ class BuiltContentApp : public ::testing::Test {
     AppRegisterStrings();
     ASSERT_EQ(ZVOpenSettingsFile(), 0);
     settingsOpen = true;
-    ZVSetContentFolder(QM_BINARY_DIR);
+    ZVSetContentFolder(contentFolder);
     ASSERT_EQ(ZVCreateResourceSet(), 0);
     ASSERT_EQ(ZVAddResourceSources(), 0);
     qmtest::TestWindow::install(width, height);
@@ -127,6 +127,8 @@ class BuiltContentApp : public ::testing::Test {
     EXPECT_LE(diff.differingShare, 0.002) << name << ": up to " << diff.maxChannelDelta;
   }
 
+  // Where the content databases lie; a test may gather its own there.
+  std::string contentFolder = QM_BINARY_DIR;
   int width = 0;
   int height = 0;
   ZVDatabaseTestFolders folders{"screens"};
