@@ -9,7 +9,6 @@
 #include <new>
 
 #include "framework/zvf_form.h"
-#include "framework/zvf_form_core.h"
 #include "framework/zvf_highscores.h"
 #include "game/app_alert_form.h"
 #include "game/app_preferences.h"
@@ -98,7 +97,6 @@ CZVFForm* CAppApplication::createAlertForm(uint16_t formId) {
 int32_t CAppApplication::setAlertTexts(CZVFForm* alert, uint16_t titleId, uint16_t textId, uint16_t buttonId) {
   if (!alert) return kZVMissing;
   alert->setTitleFromResource(titleId);
-  if (alert->core()) alert->core()->measureTitle();
   alert->setGadgetValue(CAppAlertForm::kTextGadget, textId);
   alert->setGadgetValue(CAppAlertForm::kButtonClose, buttonId);
   alert->invalidate();

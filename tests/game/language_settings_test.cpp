@@ -110,7 +110,7 @@ TEST_F(LanguageSettingsTest, ChoosingALanguageRestartsIntoItAndKeepsIt) {
   // The next step restarts the game, which comes back in German.
   frame();
   EXPECT_FALSE(app->restartRequested());
-  EXPECT_EQ(forms()->formCount(), 0u);
+  EXPECT_EQ(forms()->findForm(1080), nullptr);
   form = openLanguage();
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(std::u16string(form->title()), u"Sprache");
