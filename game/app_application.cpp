@@ -12,12 +12,13 @@
 #include "game/app_alert_form.h"
 #include "game/app_control_settings_form.h"
 #include "game/app_font_manager.h"
-#include "game/app_language_settings_form.h"
 #include "game/app_glyphs.h"
+#include "game/app_language_settings_form.h"
 #include "game/app_layouts.h"
 #include "game/app_load_screen.h"
 #include "game/app_minimise.h"
 #include "game/app_sound_settings_form.h"
+#include "game/app_user_form.h"
 #include "widgets/zvf_gadget_handler.h"
 
 namespace {
@@ -60,6 +61,7 @@ int32_t CAppApplication::registerFormTypes() {
   // FIXME: the game's form classes ("frmgame", "frmtitle", "frmhsent",
   // "frmuser", "frmeol") are registered here as their screens land.
   registerFactory("frmalert", &CAppAlertForm::create);
+  registerFactory("frmuser", []() -> CZVFObject* { return new (std::nothrow) CAppUserForm(); });
   registerFactory("frmsound", &CAppSoundSettingsForm::create);
   registerFactory("frmlang", &CAppLanguageSettingsForm::create);
   registerFactory("frmctrl", &CAppControlSettingsForm::create);
