@@ -8,12 +8,16 @@
 #include "framework/zvf_form_handler.h"
 #include "framework/zvf_graphics.h"
 #include "framework/zvf_ui.h"
+#include "game/app_about_form.h"
 #include "game/app_alert_form.h"
+#include "game/app_control_settings_form.h"
 #include "game/app_font_manager.h"
 #include "game/app_glyphs.h"
+#include "game/app_language_settings_form.h"
 #include "game/app_layouts.h"
 #include "game/app_load_screen.h"
 #include "game/app_minimise.h"
+#include "game/app_sound_settings_form.h"
 #include "game/app_user_form.h"
 #include "widgets/zvf_gadget_handler.h"
 
@@ -58,6 +62,11 @@ int32_t CAppApplication::registerFormTypes() {
   // "frmuser", "frmeol") are registered here as their screens land.
   registerFactory("frmalert", &CAppAlertForm::create);
   registerFactory("frmuser", []() -> CZVFObject* { return new (std::nothrow) CAppUserForm(); });
+  registerFactory("frmsound", &CAppSoundSettingsForm::create);
+  registerFactory("frmlang", &CAppLanguageSettingsForm::create);
+  registerFactory("frmctrl", &CAppControlSettingsForm::create);
+  registerFactory("frmkey", &CAppControlPressForm::create);
+  registerFactory("frmabout", &CAppAboutForm::create);
   return kZVOk;
 }
 
