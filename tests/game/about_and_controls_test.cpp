@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "framework/zvf_controls.h"
 #include "framework/zvf_utils.h"
 #include "game/app_about_form.h"
 #include "game/app_control_settings_form.h"
 #include "game/app_controls_access.h"
 #include "game/app_settings_forms.h"
+#include "platform/zv_system.h"
+#include "platform/zv_windows_controls_manager.h"
 #include "tests/game/built_content_app.h"
 #include "widgets/zvf_control_event.h"
 
@@ -201,6 +204,31 @@ TEST_F(ControlScreensTest, TheCaptureTakesTheFirstKeyPressedAfterAllWereUp) {
   frame();
   EXPECT_EQ(forms()->getTopForm(), settings);
   EXPECT_EQ(std::u16string(settings->getGadgetText(1067)), u"D");
+}
+
+int16_t noKeyDown(int) { return 0; }
+
+// With a real service (which only tests create) the screen shows the keys of
+// the game's default map in the content's key names, and a capture assigns
+// through the service.
+TEST_F(ControlScreensTest, TheScreensWorkOverTheApplicationsOwnService) {
+  start(67);
+  auto* service = new CZVFControls(app.get());
+  app->setControls(service);
+  ASSERT_EQ(service->start(1, std::make_unique<ZVWindowsControlsManager>(noKeyDown, kZVDevicePocketPC5)), 0);
+  ASSERT_NE(AppControlsOf(app.get()), nullptr);
+  CZVFForm* settings = open(1060, AppCreateSettingsForm(1060));
+  ASSERT_NE(settings, nullptr);
+  char16_t expected[CZVFControls::kNamesCapacity];
+  const std::map<uint16_t, uint8_t> actions = {{1066, 2}, {1067, 3}, {1068, 0}, {1069, 1}, {1070, 8}};
+  for (const auto& [id, action] : actions) {
+    service->getActionKeyNames(expected, CZVFControls::kNamesCapacity, action);
+    EXPECT_EQ(std::u16string(settings->getGadgetText(id)), std::u16string(expected)) << id;
+    EXPECT_NE(std::u16string(settings->getGadgetText(id)), text(25)) << id << " has a default key";
+  }
+  service->assignAction(0, 'D', true);
+  ASSERT_EQ(static_cast<CAppControlSettingsForm*>(settings)->showKeyNames(), 0);
+  EXPECT_EQ(std::u16string(settings->getGadgetText(1068)), u"D");
 }
 
 TEST_F(ControlScreensTest, TheSlotTableAndACaptureForAnUnknownControl) {
