@@ -9,6 +9,7 @@
 #include "framework/zvf_graphics.h"
 #include "framework/zvf_ui.h"
 #include "game/app_font_manager.h"
+#include "game/app_game_start.h"
 #include "game/app_glyphs.h"
 #include "game/app_layouts.h"
 #include "game/app_load_screen.h"
@@ -52,8 +53,9 @@ int32_t CAppApplication::registerFactories() {
 }
 
 int32_t CAppApplication::registerFormTypes() {
-  // FIXME: the game's form classes ("frmgame", "frmtitle", "frmhsent",
-  // "frmuser", "frmeol") are registered here as their screens land.
+  // FIXME: the game's form classes ("frmtitle", "frmhsent", "frmuser",
+  // "frmeol") are registered here as their screens land.
+  registerFactory("frmgame", &AppCreateGameForm);
   return kZVOk;
 }
 
@@ -166,6 +168,7 @@ int32_t CAppApplication::initialise() {
 
   // 10. Players.
   if ((status = startUsers(!m_firstRun)) < 0) return status;
+  if ((status = openGameFromEnvironment()) < 0) return status;
 
   // 11. The load screen goes.
   closeLoadScreen();
