@@ -347,8 +347,8 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
   void showRewardText(uint32_t reward);
   // The game's best and longest words go to the preferences.
   void recordGameWords();
-  // The string of the content, or an empty text.
-  void loadString(uint16_t id, char16_t* out, int size);
+  // The string of the content, or an empty text (tests supply their own).
+  virtual void loadString(uint16_t id, char16_t* out, int size);
   // Puts an unselected tile first in the selection as the most recent.
   void addToSelection(int index);
   void moveCursor(int to);

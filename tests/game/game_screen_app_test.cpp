@@ -269,6 +269,31 @@ TEST_F(GameScreenApp, BotGamesOfBothModesEndInEveryShapeAndRepeatWithTheirSeed) 
   }
 }
 
+TEST_F(GameScreenApp, EndingTheGameAsksForConfirmationWithTheScreensIdAsItsParameter) {
+  start({74, 480, 640});
+  if (HasFatalFailure()) return;
+  CAppGameForm* form = openGame(0, 1);
+  ASSERT_NE(form, nullptr);
+  ZVFMenuEvent end;
+  end.kind = 1;
+  end.command = CAppGameForm::kCommandEndGame;
+  const int32_t r = form->onMenu(&end);
+  CZVFFormHandler* forms = app->ui()->formHandler();
+  CZVFForm* probe = app->createAlertForm(CAppGameForm::kEndGameAlertId);
+  const bool alerts = probe != nullptr;
+  delete probe;
+  if (alerts) {
+    EXPECT_EQ(r, kZVFHandled);
+    ASSERT_EQ(forms->getTopFormId(), CAppGameForm::kEndGameAlertId);
+    // The value names the screen; no address goes through 32 bits.
+    EXPECT_EQ(forms->getTopForm()->userData(), CAppGameForm::kFormId);
+  } else {
+    // Without the alert forms nothing opens and the menu passes it on.
+    EXPECT_EQ(r, kZVFNotHandled);
+    EXPECT_EQ(forms->getTopFormId(), CAppGameForm::kFormId);
+  }
+}
+
 TEST_F(GameScreenApp, PicturesOfMode74MatchTheirReferences) {
   start({74, 480, 640});
   if (HasFatalFailure()) return;
