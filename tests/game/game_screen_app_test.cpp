@@ -32,6 +32,7 @@
 #include "game/app_game_start.h"
 #include "game/app_layouts.h"
 #include "game/app_object_clock.h"
+#include "game/app_preferences.h"
 #include "platform/zv_system.h"
 #include "tests/framework/drawing_fixture.h"
 #include "tools/lib/png_picture.h"
@@ -299,6 +300,15 @@ TEST_F(GameScreenApp, PicturesOfMode74MatchTheirReferences) {
   if (HasFatalFailure()) return;
   const Outcome o = play(0, 74, true);
   EXPECT_TRUE(o.over);
+  // After the end delay the game's best and longest words are on record.
+  for (int f = 0; f < 40; ++f) frame(false);
+  auto* form = dynamic_cast<CAppGameForm*>(app->ui()->formHandler()->findForm(CAppGameForm::kFormId));
+  ASSERT_NE(form, nullptr);
+  ASSERT_NE(form->bestWord()[0], 0);
+  const CAppPreferences* prefs = app->preferences();
+  ASSERT_NE(prefs, nullptr);
+  EXPECT_EQ(std::u16string(prefs->bestWord(0).word), std::u16string(form->bestWord()));
+  EXPECT_EQ(std::u16string(prefs->longWord(0).word), std::u16string(form->longWord()));
 }
 
 }  // namespace
