@@ -330,7 +330,7 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
 
   bool bindHost();
   void playSample(uint16_t id, uint16_t priority = kSoundPriority);
-  // The screen's services; absent in tests that run the rules alone.
+  // Placement and drawing of the screen's parts (app_game_form_screen.cpp).
   void placeStatusGauges();
   void drawScoreBox();
   void drawGauge();
