@@ -77,7 +77,9 @@ class CAppApplication : public CZVFApplication {
   int32_t startUsers(bool restoreLastUser);
   int32_t saveCurrentUser();
   int32_t runPendingUserOp();
-  // A new alert form of that id (1194 or 1196), or null when none can be made.
+  // A new alert form (CAppAlertForm) for any of the game's alert ids (1194,
+  // the fatal 1196, 1090, 1110 ...), or null for another id or without
+  // memory. The caller opens it with a plain value as user parameter.
   CZVFForm* createAlertForm(uint16_t formId);
   // QUILLMOTH_GAME=0 or 1 opens the game screen of that mode at once, with
   // no player (headless runs and tests; app_game_start.cpp). 0 when unset.

@@ -49,16 +49,16 @@ TEST(ContentForms, JsonFormAndMenuBecomeTheDescriptionsTheFrameworkReads) {
   {
     std::ofstream(dir + "/content/forms/about.json") << kForm;
     std::string manifest = readText(dir + "/content/content.json");
-    // The test's form and menu go first in the lists, before the game's own.
-    auto prepend = [&manifest](const std::string& list, const std::string& file) {
-      const std::string key = "\"" + list + "\": [";
-      const size_t at = manifest.find(key);
-      ASSERT_NE(at, std::string::npos) << list;
-      const bool empty = manifest[at + key.size()] == ']';
-      manifest.insert(at + key.size(), "\"" + file + "\"" + (empty ? "" : ", "));
-    };
-    prepend("forms", "forms/about.json");
-    prepend("menus", "menus/bar.json");
+    // The copy's own forms give way to the one form of this test.
+    const size_t at = manifest.find("\"forms\": [");
+    ASSERT_NE(at, std::string::npos);
+    const size_t end = manifest.find(']', at);
+    ASSERT_NE(end, std::string::npos);
+    manifest.replace(at, end + 1 - at, "\"forms\": [\"forms/about.json\"]");
+    const std::string noMenus = "\"menus\": []";
+    const size_t menus = manifest.find(noMenus);
+    ASSERT_NE(menus, std::string::npos);
+    manifest.replace(menus, noMenus.size(), "\"menus\": [\"menus/bar.json\"]");
     ASSERT_EQ(std::system(("mkdir -p " + dir + "/content/menus").c_str()), 0);
     std::ofstream(dir + "/content/menus/bar.json")
         << R"({"id": 7800, "kind": 1, "placement": 2, "record": [{"name": "items", "u8": 3}, {"u16": 154},
