@@ -288,6 +288,11 @@ TEST_F(GameScreenApp, EndingTheGameAsksForConfirmationWithTheScreensIdAsItsParam
     ASSERT_EQ(forms->getTopFormId(), CAppGameForm::kEndGameAlertId);
     // The value names the screen; no address goes through 32 bits.
     EXPECT_EQ(forms->getTopForm()->userData(), CAppGameForm::kFormId);
+    // For the eye: the confirmation over the paused board (scratch only).
+    app->redraw();
+    const std::vector<uint16_t> pixels = qmtest::TestWindow::pixels();
+    qmtools::writePng(std::string(QM_TEST_SCRATCH) + "/game-74-end-alert.png",
+                      qmtools::pictureFromRgb565(pixels.data(), 480, 640, 480));
   } else {
     // Without the alert forms nothing opens and the menu passes it on.
     EXPECT_EQ(r, kZVFNotHandled);
