@@ -256,6 +256,12 @@ TEST_F(GameScreenApp, BotGamesOfBothModesEndInEveryShapeAndRepeatWithTheirSeed) 
         start(m);
         if (HasFatalFailure()) return;
         run = play(mode, 7u + m.code);
+        // For the eye: each shape's burnt end (scratch only).
+        app->redraw();
+        const std::vector<uint16_t> pixels = qmtest::TestWindow::pixels();
+        qmtools::writePng(std::string(QM_TEST_SCRATCH) + "/game-" + std::to_string(m.code) + "-mode" +
+                              std::to_string(mode) + "-end.png",
+                          qmtools::pictureFromRgb565(pixels.data(), m.width, m.height, m.width));
         stop();
       }
       SCOPED_TRACE("screen mode " + std::to_string(m.code) + ", game mode " + std::to_string(mode));
