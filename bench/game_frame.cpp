@@ -20,7 +20,7 @@
 #include "framework/zvf_ui.h"
 #include "game/app_application.h"
 #include "game/app_game_form.h"
-#include "game/app_game_start.h"
+#include "game/app_direct_start.h"
 #include "game/app_moth.h"
 #include "platform/ctl_state.h"
 #include "platform/zv_database_path.h"

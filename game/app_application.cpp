@@ -10,11 +10,12 @@
 #include "framework/zvf_ui.h"
 #include "game/app_alert_form.h"
 #include "game/app_font_manager.h"
-#include "game/app_game_start.h"
+#include "game/app_direct_start.h"
 #include "game/app_glyphs.h"
 #include "game/app_layouts.h"
 #include "game/app_load_screen.h"
 #include "game/app_minimise.h"
+#include "game/app_user_form.h"
 #include "widgets/zvf_gadget_handler.h"
 
 namespace {
@@ -54,10 +55,11 @@ int32_t CAppApplication::registerFactories() {
 }
 
 int32_t CAppApplication::registerFormTypes() {
-  // FIXME: the game's form classes ("frmtitle", "frmhsent", "frmuser",
-  // "frmeol") are registered here as their screens land.
+  // FIXME: the game's form classes ("frmtitle", "frmhsent", "frmeol") are
+  // registered here as their screens land.
   registerFactory("frmgame", &AppCreateGameForm);
   registerFactory("frmalert", &CAppAlertForm::create);
+  registerFactory("frmuser", []() -> CZVFObject* { return new (std::nothrow) CAppUserForm(); });
   return kZVOk;
 }
 

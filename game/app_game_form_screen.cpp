@@ -18,6 +18,7 @@
 #include "game/app_object_battery.h"
 #include "game/app_object_clock.h"
 #include "game/app_sprite_host.h"
+#include "game/app_user_form.h"
 #include "widgets/zvf_gadget.h"
 #include "widgets/zvf_gadget_handler.h"
 #include "widgets/zvf_gadget_marquee.h"
@@ -125,8 +126,8 @@ int32_t CAppGameForm::load(uint16_t formId, uint32_t userData) {
     return kZVMissing;
   }
   if (!bindHost()) return kZVMissing;
-  // FIXME: the mode comes from the player form (its m_mode) once that form
-  // lands; until then the mode set before the load stands.
+  // The player form's chosen mode; a standalone game keeps the one set.
+  if (auto* user = dynamic_cast<CAppUserForm*>(m_pUserForm)) m_mode = user->mode() == 1 ? 1 : 0;
   setMode(m_mode);
 
   if (auto* handler = dynamic_cast<CZVFGadgetHandler*>(gadgetHandler())) {

@@ -29,10 +29,11 @@
 #include "framework/zvf_ui.h"
 #include "game/app_application.h"
 #include "game/app_game_form.h"
-#include "game/app_game_start.h"
+#include "game/app_direct_start.h"
 #include "game/app_layouts.h"
 #include "game/app_object_clock.h"
 #include "game/app_preferences.h"
+#include "game/app_user_form.h"
 #include "platform/zv_system.h"
 #include "tests/framework/drawing_fixture.h"
 #include "tools/lib/png_picture.h"
@@ -154,7 +155,7 @@ class GameScreenApp : public ::testing::Test {
   }
 
   // Plays one whole game; the pictures are taken along the way when asked.
-  Outcome play(uint8_t mode, uint32_t seed, bool pictures = false) {
+  Outcome play(uint8_t mode, uint32_t seed, bool pictures = false, int stopAfterWords = -1) {
     Outcome out;
     CAppGameForm* form = openGame(mode, seed);
     if (!form) return out;
@@ -177,6 +178,7 @@ class GameScreenApp : public ::testing::Test {
       for (int i = 0; i < CAppGameForm::kTileCount; ++i) onBoard += form->tile(i) != nullptr;
       EXPECT_EQ(onBoard, CAppGameForm::kTileCount);
       ++out.stillChecks;
+      if (out.words == stopAfterWords) break;
       if (pictures && out.words == 6 && !playShot) {
         playShot = true;
         shoot("play");
@@ -304,6 +306,27 @@ TEST_F(GameScreenApp, EndingTheGameAsksForConfirmationWithTheScreensIdAsItsParam
     EXPECT_EQ(r, kZVFNotHandled);
     EXPECT_EQ(forms->getTopFormId(), CAppGameForm::kFormId);
   }
+}
+
+TEST_F(GameScreenApp, ARestoredGameShowsItsScoreGaugeAndMascotAtOnce) {
+  start({74, 480, 640});
+  if (HasFatalFailure()) return;
+  const Outcome o = play(0, 5, false, 8);
+  ASSERT_EQ(o.words, 8);
+  auto* played = dynamic_cast<CAppGameForm*>(app->ui()->formHandler()->findForm(CAppGameForm::kFormId));
+  ASSERT_NE(played, nullptr);
+  CAppUserForm slots;
+  ASSERT_GT(played->score(), 0u);
+  ASSERT_EQ(slots.storeSavedGame(0, played), 0);
+  CAppGameForm* restored = openGame(0, 6);
+  ASSERT_NE(restored, nullptr);
+  ASSERT_NE(restored, played);
+  ASSERT_EQ(slots.restoreSavedGame(0, restored, true), 0);
+  EXPECT_EQ(restored->score(), played->score());
+  EXPECT_EQ(restored->shownScore(), played->score());
+  EXPECT_EQ(restored->gaugePos(), restored->gaugeTarget());
+  EXPECT_TRUE(restored->gaugeArrived());
+  EXPECT_FALSE(restored->paused());
 }
 
 TEST_F(GameScreenApp, PicturesOfMode74MatchTheirReferences) {
