@@ -127,7 +127,8 @@ int32_t CAppGameForm::load(uint16_t formId, uint32_t userData) {
   }
   if (!bindHost()) return kZVMissing;
   // The player form's chosen mode; a standalone game keeps the one set.
-  if (auto* user = dynamic_cast<CAppUserForm*>(m_pUserForm)) m_mode = user->mode() == 1 ? 1 : 0;
+  auto* user = dynamic_cast<CAppUserForm*>(m_pUserForm);
+  if (user && !m_standalone) m_mode = user->mode() == 1 ? 1 : 0;
   setMode(m_mode);
 
   if (auto* handler = dynamic_cast<CZVFGadgetHandler*>(gadgetHandler())) {

@@ -308,6 +308,23 @@ TEST_F(GameScreenApp, EndingTheGameAsksForConfirmationWithTheScreensIdAsItsParam
   }
 }
 
+TEST_F(GameScreenApp, TheScreenNeedsThePlayerFormAndTakesItsMode) {
+  start({74, 480, 640});
+  if (HasFatalFailure()) return;
+  CZVFFormHandler* forms = app->ui()->formHandler();
+  // No player form and no direct start: the load fails with -50.
+  EXPECT_EQ(forms->openForm(CAppGameForm::kFormId, new CAppGameForm(), 0), -50);
+  EXPECT_EQ(forms->findForm(CAppGameForm::kFormId), nullptr);
+  auto* user = new CAppUserForm();
+  user->setMode(1);
+  ASSERT_EQ(forms->openForm(CAppUserForm::kFormId, user, 0), 0);
+  auto* game = new CAppGameForm();
+  game->setMode(0);
+  ASSERT_EQ(forms->openForm(CAppGameForm::kFormId, game, 0), 0);
+  EXPECT_EQ(game->mode(), 1);
+  EXPECT_EQ(game->fireTimer(), CAppGameForm::kFirstFireTicks);
+}
+
 TEST_F(GameScreenApp, ARestoredGameShowsItsScoreGaugeAndMascotAtOnce) {
   start({74, 480, 640});
   if (HasFatalFailure()) return;
