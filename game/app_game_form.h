@@ -338,6 +338,8 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
   void drawBurnBar();
   void invalidateBurnBar();
   void invalidatePausePanel();
+  // Releases the planes and blob sets that the load event acquired.
+  void releaseResources();
   // A due hint is shown by the hint pop-up when the player's hints are on;
   // the hints stay due until that screen exists.
   virtual void showDueHint() {}

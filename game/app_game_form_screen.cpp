@@ -118,14 +118,14 @@ int32_t CAppGameForm::load(uint16_t formId, uint32_t userData) {
   const int32_t status = CZVFForm::load(formId, userData);
   if (status < 0) return status;
   m_pApp = static_cast<CZVFApplication*>(findOwner(kZVFKindApplication));
-  if (!m_pApp) return kZVMissing;
-  CZVFFormHandler* forms = m_pApp->ui() ? m_pApp->ui()->formHandler() : nullptr;
+  CZVFFormHandler* forms = m_pApp && m_pApp->ui() ? m_pApp->ui()->formHandler() : nullptr;
   m_pUserForm = forms ? forms->findForm(kUserFormId) : nullptr;
-  if (!m_pUserForm && !m_standalone) {
-    m_pApp->reportError(kSource, 186, kZVMissing);
+  if (m_pApp && !m_pUserForm && !m_standalone) m_pApp->reportError(kSource, 186, kZVMissing);
+  if (!m_pApp || (!m_pUserForm && !m_standalone) || !bindHost()) {
+    // A form whose load fails is deleted without its removal event.
+    releaseResources();
     return kZVMissing;
   }
-  if (!bindHost()) return kZVMissing;
   // The player form's chosen mode; a standalone game keeps the one set.
   auto* user = dynamic_cast<CAppUserForm*>(m_pUserForm);
   if (user && !m_standalone) m_mode = user->mode() == 1 ? 1 : 0;
@@ -140,7 +140,10 @@ int32_t CAppGameForm::load(uint16_t formId, uint32_t userData) {
     record.marquee.height = m_pHost->layout(kLayoutMarqueeH);
     record.marquee.font = kFontText;
     auto* marquee = new (std::nothrow) CZVFGadgetMarquee();
-    if (!marquee) return kZVNoMemory;
+    if (!marquee) {
+      releaseResources();
+      return kZVNoMemory;
+    }
     // The handler owns the marquee from here on, also when it fails.
     if (handler->addGadget(&record, marquee) >= 0) m_pMarquee = marquee;
   }
@@ -152,7 +155,10 @@ int32_t CAppGameForm::load(uint16_t formId, uint32_t userData) {
   m_pMoth->setHost(m_pHost);
   m_pMoth->init(-m_pHost->blobWidth(CAppMoth::kImageBody));
   const int32_t board = createBoard();
-  if (board < 0) return board;
+  if (board < 0) {
+    releaseResources();
+    return board;
+  }
   m_hintState[0] = 1;
   m_shownScore = m_score;
   showLevelMarquee();
@@ -190,12 +196,7 @@ int32_t CAppGameForm::onFormEvent(const ZVFFormEvent* event) {
       return status < 0 ? status : kZVFHandled;
     }
     case kZVFFormRemoving:
-      if (g && m_resourcesLoaded) {
-        g->unloadPlane(kPlaneGame);
-        g->unloadPlane(kPlaneBurnt);
-        for (uint16_t set : kBlobSets) g->unloadBlobSet(set);
-        m_resourcesLoaded = 0;
-      }
+      releaseResources();
       return kZVFHandled;
     case kZVFFormPaused:
       // Still active: the program lost the focus (a form opened on top has
@@ -208,6 +209,15 @@ int32_t CAppGameForm::onFormEvent(const ZVFFormEvent* event) {
     default:
       return kZVFHandled;
   }
+}
+
+void CAppGameForm::releaseResources() {
+  CZVFGraphics* g = graphics();
+  if (!g || !m_resourcesLoaded) return;
+  g->unloadPlane(kPlaneGame);
+  g->unloadPlane(kPlaneBurnt);
+  for (uint16_t set : kBlobSets) g->unloadBlobSet(set);
+  m_resourcesLoaded = 0;
 }
 
 int32_t CAppGameForm::onControl(const ZVFControlEvent* event) {

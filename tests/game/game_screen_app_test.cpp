@@ -315,12 +315,15 @@ TEST_F(GameScreenApp, TheScreenNeedsThePlayerFormAndTakesItsMode) {
   // No player form and no direct start: the load fails with -50.
   EXPECT_EQ(forms->openForm(CAppGameForm::kFormId, new CAppGameForm(), 0), -50);
   EXPECT_EQ(forms->findForm(CAppGameForm::kFormId), nullptr);
+  // Its planes went with it (a failed form gets no removal event).
+  EXPECT_EQ(app->graphics()->getPlaneWidth(1), 0);
   auto* user = new CAppUserForm();
   user->setMode(1);
   ASSERT_EQ(forms->openForm(CAppUserForm::kFormId, user, 0), 0);
   auto* game = new CAppGameForm();
   game->setMode(0);
   ASSERT_EQ(forms->openForm(CAppGameForm::kFormId, game, 0), 0);
+  EXPECT_EQ(app->graphics()->getPlaneWidth(1), 480);
   EXPECT_EQ(game->mode(), 1);
   EXPECT_EQ(game->fireTimer(), CAppGameForm::kFirstFireTicks);
 }
