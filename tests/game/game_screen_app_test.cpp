@@ -312,6 +312,10 @@ TEST_F(GameScreenApp, TheScreenNeedsThePlayerFormAndTakesItsMode) {
   start({74, 480, 640});
   if (HasFatalFailure()) return;
   CZVFFormHandler* forms = app->ui()->formHandler();
+  // The start-up's screens go first.
+  forms->closeAllForms();
+  forms->tick();
+  ASSERT_EQ(forms->formCount(), 0u);
   // No player form and no direct start: the load fails with -50.
   EXPECT_EQ(forms->openForm(CAppGameForm::kFormId, new CAppGameForm(), 0), -50);
   EXPECT_EQ(forms->findForm(CAppGameForm::kFormId), nullptr);
