@@ -12,6 +12,7 @@
 #include "game/app_alert_form.h"
 #include "game/app_control_settings_form.h"
 #include "game/app_font_manager.h"
+#include "game/app_direct_start.h"
 #include "game/app_glyphs.h"
 #include "game/app_language_settings_form.h"
 #include "game/app_layouts.h"
@@ -58,8 +59,9 @@ int32_t CAppApplication::registerFactories() {
 }
 
 int32_t CAppApplication::registerFormTypes() {
-  // FIXME: the game's form classes ("frmgame", "frmtitle", "frmhsent",
-  // "frmuser", "frmeol") are registered here as their screens land.
+  // FIXME: the game's form classes ("frmtitle", "frmhsent", "frmeol") are
+  // registered here as their screens land.
+  registerFactory("frmgame", &AppCreateGameForm);
   registerFactory("frmalert", &CAppAlertForm::create);
   registerFactory("frmuser", []() -> CZVFObject* { return new (std::nothrow) CAppUserForm(); });
   registerFactory("frmsound", &CAppSoundSettingsForm::create);
@@ -179,6 +181,7 @@ int32_t CAppApplication::initialise() {
 
   // 10. Players.
   if ((status = startUsers(!m_firstRun)) < 0) return status;
+  if ((status = openGameFromEnvironment()) < 0) return status;
 
   // 11. The load screen goes.
   closeLoadScreen();

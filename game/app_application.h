@@ -126,6 +126,9 @@ class CAppApplication : public CZVFApplication {
   // the fatal 1196, 1090, 1110 ...), or null for another id or without
   // memory. The caller opens it with a plain value as user parameter.
   CZVFForm* createAlertForm(uint16_t formId);
+  // QUILLMOTH_GAME=0 or 1 opens the game screen of that mode at once, with
+  // no player (headless runs and tests; app_game_start.cpp). 0 when unset.
+  int32_t openGameFromEnvironment();
   // Sets an open alert's title from a string and the values of its gadgets
   // 20 (the text's string id) and 1 (the button's string id).
   int32_t setAlertTexts(CZVFForm* alert, uint16_t titleId, uint16_t textId, uint16_t buttonId);
