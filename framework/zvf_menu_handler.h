@@ -41,6 +41,13 @@ class CZVFMenuHandler : public CZVFObject {
   virtual bool isMenuActive() const = 0;
   // The menu key: shows or hides the form's menu.
   virtual void toggleMenu() = 0;
+  // Builds the menu of that id and opens it above the others at the anchor
+  // (x, y) with the placement flags (the menus call it for their sub-menus):
+  // the menu's create status; -50 where no menu can open.
+  virtual int32_t openMenu(uint16_t menuId, int16_t x, int16_t y, uint8_t flags) { return kZVMissing; }
+  // Closes the topmost menu that is not already closing; the form's own
+  // menu is hidden instead.
+  virtual void closeTopMenu() {}
   virtual void closeAllMenus() = 0;
   virtual void tick() = 0;
   // Answer 1 when a menu took the event, 2 when it passes on.
