@@ -85,6 +85,10 @@ class CZVFMenuPopupFullScreen : public CZVFMenu {
   uint16_t recordRowCount() const { return m_rowCount; }
   const ZVFRect& closeBox() const { return m_closeBox; }
   uint16_t titleText() const { return m_titleText; }
+  uint16_t closeText() const { return m_closeText; }
+  // The switch column's left edge on the screen and its width.
+  int switchColumnX() const { return m_panelX + m_switchX; }
+  uint16_t switchWidth() const { return m_switchWidth; }
 
  private:
   void layoutRows();
@@ -107,7 +111,6 @@ class CZVFMenuPopupFullScreen : public CZVFMenu {
   void drawSeparatorRow(int rowY);
   void fillScreenDimmed(int y, int height, int alpha);
   void startSlide(ZVFFullScreenMenuItemType& r, bool on);
-  int switchColumnX() const { return m_panelX + m_switchX; }
 
   uint8_t m_placement = 0;
   uint16_t m_highlight = kNoRow;
