@@ -5,12 +5,16 @@
 #include "framework/zvf_graphics.h"
 #include "framework/zvf_menu_handler.h"
 #include "framework/zvf_metrics.h"
+#include "framework/zvf_resource_manager.h"
 
 namespace {
 
 // Transparency steps per tick while a menu fades: a full fade takes 12.75
 // ticks whatever the frame rate.
 constexpr int kFadeStep = 20;
+// How many menus may open one another within one input event.
+constexpr int kMaxOpenDepth = 8;
+int g_openDepth = 0;
 
 }  // namespace
 
@@ -157,4 +161,24 @@ void CZVFMenu::drawImageFrame(const uint16_t images[8], const ZVFRect& r, int al
   drawImage(images[2], r.x + r.width - right, r.y, alpha);
   drawImage(images[4], r.x + r.width - right, r.y + r.height - bottom, alpha);
   drawImage(images[6], r.x, r.y + r.height - bottom, alpha);
+}
+
+int32_t CZVFMenu::openSubMenu(uint16_t menuId, int16_t x, int16_t y, uint8_t flags) {
+  CZVFMenuHandler* h = handler();
+  if (!h) return kZVMissing;
+  if (g_openDepth >= kMaxOpenDepth) return kZVFailed;
+  ++g_openDepth;
+  const int32_t status = h->openMenu(menuId, x, y, flags);
+  --g_openDepth;
+  return status;
+}
+
+void CZVFMenu::readString(uint16_t stringId, std::u16string* text) const {
+  text->clear();
+  if (stringId == kNone || !m_pResourceManager) return;
+  const uint16_t length = m_pResourceManager->getStringLength(stringId);
+  if (length == 0) return;
+  text->resize(static_cast<size_t>(length) + 1);
+  m_pResourceManager->getString(stringId, text->data(), static_cast<uint16_t>(text->size() > 0xFFFF ? 0xFFFF : text->size()));
+  text->resize(std::char_traits<char16_t>::length(text->c_str()));
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "framework/zvf_dirty_grid.h"
 #include "framework/zvf_object.h"
@@ -144,6 +145,12 @@ class CZVFMenu : public CZVFObject {
   // Blob sizes, 0 for a missing image or id 0xFFFF.
   int blobWidth(uint16_t id) const;
   int blobHeight(uint16_t id) const;
+  // Opens a sub-menu through the handler: its result, -1 when menus already
+  // open each other this deep (a record whose entries open themselves would
+  // recurse without end), -50 without a handler.
+  int32_t openSubMenu(uint16_t menuId, int16_t x, int16_t y, uint8_t flags);
+  // Reads the string into text (empty when it is missing).
+  void readString(uint16_t stringId, std::u16string* text) const;
   // Draws a blob when the alpha is above 0 and the id names an image.
   void drawImage(uint16_t id, int x, int y, int alpha);
   // The image repeated `count` times from (x, y) in steps of (dx, dy). A

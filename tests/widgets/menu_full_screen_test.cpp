@@ -8,11 +8,11 @@
 
 #include "compat/tick_clock.h"
 #include "framework/zvf_metrics.h"
-#include "tests/widgets/menu_test_support.h"
+#include "tests/widgets/menu_form_support.h"
 
 namespace {
 
-using namespace menutest;
+using namespace menuform;
 
 constexpr uint16_t kPanelId = 13;
 constexpr uint16_t kSubId = 14;

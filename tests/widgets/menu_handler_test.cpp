@@ -7,11 +7,11 @@
 
 #include <sstream>
 
-#include "tests/widgets/menu_test_support.h"
+#include "tests/widgets/menu_form_support.h"
 
 namespace {
 
-using namespace menutest;
+using namespace menuform;
 
 constexpr uint16_t kQuickId = 11;
 constexpr uint16_t kPanelId = 13;

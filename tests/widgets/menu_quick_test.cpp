@@ -3,11 +3,11 @@
 // button that refuses its keys, and zero-sized or missing images.
 #include <gtest/gtest.h>
 
-#include "tests/widgets/menu_test_support.h"
+#include "tests/widgets/menu_form_support.h"
 
 namespace {
 
-using namespace menutest;
+using namespace menuform;
 
 constexpr uint16_t kQuickId = 11;
 

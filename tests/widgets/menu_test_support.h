@@ -1,154 +1,152 @@
-// Shared set-up of the menu tests: the form tests' environment (240 x 320,
-// font 100 of capital letters 5 x 8, the frame images 200-207 of blob set 1)
-// with the menus' own images added to set 1, kMNU records written by the
-// content writers, and a form that logs the menu events, its pauses and
-// resumes into the shared trail and can run a step of its own inside onMenu.
+// Shared set-up of the menu tests: the drawing environment of the framework
+// tests with a blob set of menu images and a two-glyph font, strings, kMNU
+// records added in code with the writers of tools/lib, a form that records
+// the menu events it receives, and a small menu handler that owns, routes,
+// ticks and draws the menus as a form's handler does (it skips closing menus
+// and keeps the form's pause and resume paired).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/zvf_font_manager.h"
+#include "framework/zvf_form.h"
 #include "framework/zvf_menu_handler.h"
-#include "tests/framework/form_test_support.h"
-#include "tools/lib/menu_writer.h"
+#include "tests/framework/drawing_fixture.h"
+#include "tools/lib/menu_bar_writer.h"
 #include "widgets/zvf_menu.h"
-#include "widgets/zvf_menu_popup_full_screen.h"
-#include "widgets/zvf_menu_quick.h"
 
 namespace menutest {
 
-using formtest::trail;
-using formtest::trailOf;
+using namespace drawtest;
 
-const uint32_t kMnu = zv::fourCC("kMNU");
+constexpr uint32_t kMnu = zv::fourCC("kMNU");
+constexpr uint16_t kBlobSet = 42;
+constexpr uint16_t kFont = 200;  // glyphs 'A' (200) and 'B' (201), 6 x 8
+// Frame images clockwise from the top-left corner: corners 4 x 4, the top
+// and bottom edges 8 x 4, the left and right edges 4 x 6.
+constexpr uint16_t kFrame[8] = {300, 301, 302, 303, 304, 305, 306, 307};
+constexpr uint16_t kArrowLeft = 320;   // 5 x 7
+constexpr uint16_t kArrowRight = 321;  // 5 x 7
+constexpr uint16_t kStateOn = 322;     // 8 x 10
+constexpr uint16_t kStateOff = 323;    // 8 x 10
+constexpr uint16_t kRule = 324;        // 20 x 3, an image row
+constexpr uint16_t kBarBack = 330;     // 30 x 20
+constexpr uint16_t kBarLight = 331;    // 24 x 16
+constexpr uint16_t kButton[3] = {340, 341, 342};   // 4, 6, 4 x 16
+constexpr uint16_t kPressed[3] = {343, 344, 345};  // 4, 6, 4 x 16
+constexpr uint16_t kIcon = 346;        // 12 x 12
+constexpr uint16_t kFlat = 399;        // 0 x 4: no width
+constexpr uint16_t kMissing = 398;     // no such blob
+// Strings.
+constexpr uint16_t kAB = 10;      // "AB", 12 pixels wide
+constexpr uint16_t kBA = 11;      // "BA"
+constexpr uint16_t kEmpty = 12;   // ""
+constexpr uint16_t kABAB = 13;    // "ABAB"
+constexpr uint16_t kNoString = 14;
 
-// The menus' images in set 1: (id, width, height).
-constexpr uint16_t kButton = 840;       // 40 x 20 quick-menu button
-constexpr uint16_t kButtonDown = 841;   // 40 x 20 pressed
-constexpr uint16_t kMarkerSize = 842;   // 10 x 14: sizes the marker column and the rows
-constexpr uint16_t kMarker = 843;       // 6 x 6
-constexpr uint16_t kOn = 844;           // 12 x 12 state images
-constexpr uint16_t kOff = 845;
-constexpr uint16_t kTrack = 846;        // 30 x 14 switch window
-constexpr uint16_t kKnob = 847;         // 14 x 14 switch knob
-constexpr uint16_t kFlat = 848;         // 0 x 10: no width
-constexpr uint16_t kThin = 849;         // 10 x 0: no height
-constexpr uint16_t kNoImage = 899;      // no such blob
-constexpr uint16_t kStrip = 850;        // 16 x 4 separator strip
+// Colours the records use.
+constexpr uint16_t kBackColour = 0x0010;
+constexpr uint16_t kLightColour = 0x07E0;
+constexpr uint16_t kDimColour = 0xF800;
 
-// Strings of the tests' rows and captions (capital letters: the font has no others).
-constexpr uint16_t kTextMenu = 3001;
-constexpr uint16_t kTextPlay = 3002;
-constexpr uint16_t kTextHints = 3003;
-constexpr uint16_t kTextQuit = 3004;
-constexpr uint16_t kTextMore = 3005;
-
-// A form that logs "F:menu<id>/<kind>/<command>" and its pause events
-// ("F:e3" paused, "F:e2" resumed), and calls onMenuHook first when set.
-class MenuForm : public formtest::RecordingForm {
+// A form that records its menu events as "id kind command".
+class MenuForm : public CZVFForm {
  public:
-  explicit MenuForm(std::string tag = "F") : RecordingForm(std::move(tag)) {}
-  int32_t onMenu(const ZVFMenuEvent* e) override {
-    trail().push_back("F:menu" + std::to_string(e->menuId) + "/" + std::to_string(e->kind) + "/" +
-                      std::to_string(e->command));
-    if (onMenuHook) return onMenuHook(e);
-    return 2;
-  }
-  std::function<int32_t(const ZVFMenuEvent*)> onMenuHook;
+  explicit MenuForm(CZVFObject* owner) { setOwner(owner); }
+  int32_t onMenu(const ZVFMenuEvent* event) override;
+  std::vector<std::string> events;
+  // Called after an event is recorded (a form that changes its menus).
+  std::function<void(const ZVFMenuEvent&)> during;
 };
 
-class MenuTest : public formtest::FormTest {
+// A handler of the menus of kinds 1, 2 and 3.
+class TestMenuHandler : public CZVFMenuHandler {
  public:
-  static constexpr uint16_t kFormId = 1500;
+  explicit TestMenuHandler(CZVFObject* owner) : CZVFMenuHandler(owner) {}
+  ~TestMenuHandler() override;
+  int32_t loadMenu(uint16_t menuId) override;
+  uint16_t getMenuId() const override;
+  bool isMenuActive() const override;
+  void toggleMenu() override;
+  int32_t openMenu(uint16_t menuId, int16_t x, int16_t y, uint8_t flags) override;
+  void closeTopMenu() override;
+  void closeAllMenus() override;
+  void tick() override;
+  int32_t handleKey(uint32_t key, uint32_t modifier, uint32_t flags) override;
+  int32_t handlePen(int32_t phase, int16_t x, int16_t y) override;
+  void invalidateMenus() override;
+  void drawMenus() override;
+  void setItemState(uint16_t command, uint16_t flags) override;
 
-  void SetUp() override {
-    FormTest::SetUp();
-    std::vector<qmtools::BstBlob> blobs;
-    for (const formtest::ImageSize& s : formtest::kImages) blobs.push_back(solid(s.id, s.width, s.height, s.colour));
-    for (int i = 0; formtest::kGlyphs[i]; ++i) blobs.push_back(solid(static_cast<uint16_t>(formtest::kFont + i), 5, 8, 0xFFFF));
-    const struct {
-      uint16_t id;
-      int w, h;
-    } own[] = {{kButton, 40, 20},    {kButtonDown, 40, 20}, {kMarkerSize, 10, 14}, {kMarker, 6, 6},
-               {kOn, 12, 12},        {kOff, 12, 12},        {kTrack, 30, 14},      {kKnob, 14, 14},
-               {kFlat, 0, 10},       {kThin, 10, 0},        {kStrip, 16, 4}};
-    for (const auto& o : own) blobs.push_back(solid(o.id, o.w, o.h, 0x4321));
-    store->put(formtest::kBst, 1, qmtools::writeBst(blobs, {}));
-    putString(kTextMenu, u"MENU");
-    putString(kTextPlay, u"PLAY");
-    putString(kTextHints, u"HINTS OFF");
-    putString(kTextQuit, u"QUIT");
-    putString(kTextMore, u"MORE");
-  }
+  // The menus from the base up, closing ones included.
+  const std::vector<CZVFMenu*>& menus() const { return m_menus; }
+  CZVFMenu* base() const { return m_menus.empty() ? nullptr : m_menus.front(); }
+  // The topmost menu that is not closing.
+  CZVFMenu* top() const;
+  // The open menus from the base up: ids of those not closing, the base
+  // with "+" when shown and "-" when hidden ("7800+ 7801").
+  std::string open() const;
 
-  void putString(uint16_t id, std::u16string_view text) { store->put(formtest::kStr, id, TextResourceWriter::narrow(text)); }
-  void putMenu(uint16_t id, std::vector<uint8_t> bytes) { store->put(kMnu, id, std::move(bytes)); }
+ private:
+  int32_t build(uint16_t menuId, bool anchored, int16_t x, int16_t y, uint8_t flags, CZVFMenu** out);
+  void removeAll();
+  // Pauses the form when a menu came to cover it, resumes it when none does.
+  void syncPause();
+  CZVFForm* form() const { return static_cast<CZVFForm*>(findOwner(kZVFKindForm)); }
 
-  // Starts the application and opens a form whose description names menuId.
-  MenuForm* openFormWithMenu(uint16_t menuId) {
-    qmtools::FormFields f = plainForm();
-    f.header.menuId = menuId;
-    putForm(kFormId, f);
-    start();
-    if (HasFatalFailure()) return nullptr;
-    auto* form = new MenuForm();
-    EXPECT_EQ(handler().openForm(kFormId, form, 0), 0);
-    return form;
-  }
+  std::vector<CZVFMenu*> m_menus;
+  bool m_paused = false;
+};
 
-  // A quick menu: the first button sends firstCommand, the second opens
-  // menu `opens` (or sends its command when opens is 0xFFFF).
-  static qmtools::QuickMenuFields quick(uint16_t firstCommand, uint16_t opens) {
-    qmtools::QuickMenuFields q;
-    q.font = formtest::kFont;
-    q.first = {kTextPlay, firstCommand, 0, kButtonDown, 255, kButton, 255};
-    q.second = {kTextMenu, opens, 0x02, kButtonDown, 255, kButton, 255};
-    return q;
-  }
+class MenuTest : public DrawingTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
 
-  // A full-screen pop-up with the tests' frame and marker; no rows.
-  static qmtools::FullScreenMenuFields fullScreen() {
-    qmtools::FullScreenMenuFields m;
-    m.alpha = 200;
-    m.background = {66, 32, 16};
-    m.highlightAlpha = 150;
-    m.highlight = {224, 166, 64};
-    m.dimAlpha = 100;
-    m.font = formtest::kFont;
-    m.frame = {200, 201, 202, 203, 204, 205, 206, 207};
-    m.markerSize = kMarkerSize;
-    m.marker = kMarker;
-    return m;
-  }
-  static qmtools::FullScreenRowFields rowOf(uint16_t command, uint16_t text, uint16_t flags = 0,
-                                            uint16_t a = 0xFFFF, uint16_t b = 0xFFFF) {
-    return qmtools::FullScreenRowFields{command, text, flags, a, b};
-  }
-
-  static std::vector<std::string> menuEvents() { return trailOf("F:menu"); }
-  // The trail's pause and resume events of the form.
-  static std::vector<std::string> pauses() {
-    std::vector<std::string> out;
-    for (const std::string& e : trail()) {
-      if (e == "F:e2" || e == "F:e3") out.push_back(e);
-    }
-    return out;
-  }
-
-  // One frame as the application runs it: the forms tick, then render.
-  void frame() {
-    handler().tick();
-    render();
-  }
-  int32_t key(uint32_t k, uint32_t flags = 1) { return handler().handleKey(k, 0, flags); }
+  // Adds a record as kMNU id.
+  void addMenu(uint16_t id, const std::vector<uint8_t>& record) { content.add(kMnu, id, record); }
+  // Starts the platform and the application (after the records were added).
+  void begin();
+  // Builds a menu of the record's kind directly under the handler, from an
+  // exact copy of the bytes (a read past them trips ASan): its create status;
+  // the menu is deleted again unless keep is given.
+  int32_t createFrom(const std::vector<uint8_t>& bytes, std::unique_ptr<CZVFMenu>* keep = nullptr,
+                     bool anchored = false, int16_t x = 0, int16_t y = 0, uint8_t flags = 0);
+  // Virtual keys and pens as the form passes them on.
+  int32_t key(uint32_t k) { return handler->handleKey(k, 0, 1); }
+  int32_t menuKey() { return handler->handleKey(kZVFMenuKeyMenu, 0, 0); }
   int32_t pen(int32_t phase, int x, int y) {
-    return handler().handlePen(phase, static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
+    return handler->handlePen(phase, static_cast<int16_t>(x), static_cast<int16_t>(y));
   }
   int32_t tap(int x, int y) {
     pen(1, x, y);
     return pen(0, x, y);
   }
+  // One frame: the handler's tick over a cleared grid.
+  void frame();
+  // Everything redrawn over a black screen.
+  void drawAll();
+  std::string events() const;
+
+  std::unique_ptr<CZVFFontManager> fonts;
+  std::unique_ptr<MenuForm> form;
+  std::unique_ptr<TestMenuHandler> handler;
 };
+
+// A kind-1 or kind-2 record with the tests' font, colours and frame.
+qmtools::MenuListRecord listRecord(uint8_t kind, std::vector<qmtools::MenuItemRecord> items,
+                                   bool framed = true);
+inline qmtools::MenuItemRecord item(uint16_t command, uint16_t text, uint16_t flags = 0,
+                                    uint16_t a = 0xFFFF, uint16_t b = 0xFFFF) {
+  return qmtools::MenuItemRecord{command, text, flags, a, b};
+}
+
+// The menu kind for byte 0 of a record, built under owner: kinds 1, 2, 3.
+CZVFMenu* makeMenu(uint8_t kind, CZVFObject* owner);
 
 }  // namespace menutest
