@@ -12,7 +12,6 @@
 #include "framework/zvf_graphics.h"
 #include "framework/zvf_menu_handler.h"
 #include "framework/zvf_metrics.h"
-#include "framework/zvf_resource_handle.h"
 
 namespace {
 
@@ -25,14 +24,6 @@ constexpr int kTapSlop = 6;
 
 // Frame image indexes, clockwise from the top-left corner.
 enum { kTopLeft, kTop, kTopRight, kRight, kBottomRight, kBottom, kBottomLeft, kLeft };
-
-std::u16string readString(uint16_t id) {
-  if (id == 0xFFFF) return {};
-  CZVFResourceHandle strings;
-  const uint16_t length = strings.openString(id);
-  const char16_t* text = strings.text();
-  return length && text ? std::u16string(text, length) : std::u16string();
-}
 
 }  // namespace
 
@@ -86,7 +77,8 @@ int32_t CZVFMenuPopupFullScreen::createAt(uint16_t menuId, const uint8_t* record
   for (uint16_t i = 0; i < count; ++i) {
     ZVFFullScreenMenuItemType& row = m_rows[i];
     row.read(r, kHeaderSize + i * ZVFMenuItemType::kRecordSize);
-    const std::u16string text = (row.flags & kZVFMenuItemImage) ? std::u16string() : readString(row.text);
+    std::u16string text;
+    if (!(row.flags & kZVFMenuItemImage)) readString(row.text, &text);
     if (!text.empty()) {
       row.label.reset(new (std::nothrow) char16_t[text.size() + 1]);
       if (row.label) std::copy(text.c_str(), text.c_str() + text.size() + 1, row.label.get());
@@ -270,12 +262,12 @@ void CZVFMenuPopupFullScreen::layoutRows() {
   m_markerX = static_cast<int16_t>(width - L - markerColumn);
   m_textWidth = static_cast<uint16_t>(std::max(std::min(m_switchX, m_markerX) - (L + 1), 0));
 
-  m_title = readString(m_titleText);
+  readString(m_titleText, &m_title);
   m_closeLabel.clear();
   m_closeBox = ZVFRect{0, 0, 0, 0};
   int boxWidth = 0, boxHeight = 0;
   if (m_closeFont != kNone && m_closeText != kNone && m_pFontManager) {
-    m_closeLabel = readString(m_closeText);
+    readString(m_closeText, &m_closeLabel);
     boxHeight = m_pFontManager->getImageHeight(m_closeFont);
     boxWidth = m_pFontManager->getTextWidth(m_closeLabel.c_str(), m_closeFont, 0x7FFF);
   }
@@ -435,7 +427,7 @@ int32_t CZVFMenuPopupFullScreen::activate(uint16_t v, bool act, int x, int y, bo
   }
   r.pressed = 0;
   const uint16_t title = r.text;
-  h->openMenu(command, static_cast<int16_t>(ax), static_cast<int16_t>(ay), placement);
+  if (openSubMenu(command, static_cast<int16_t>(ax), static_cast<int16_t>(ay), placement) < 0) return result;
   CZVFMenu* opened = h->topMenu();
   if (opened && opened != this && opened->menuId() == command && opened->getKind() == 4) {
     static_cast<CZVFMenuPopupFullScreen*>(opened)->setTitle(title, m_titleText);

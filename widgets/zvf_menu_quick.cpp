@@ -7,7 +7,6 @@
 #include "framework/zvf_font_manager.h"
 #include "framework/zvf_graphics.h"
 #include "framework/zvf_menu_handler.h"
-#include "framework/zvf_resource_handle.h"
 #include "platform/zv_window_proc.h"
 
 namespace {
@@ -60,11 +59,7 @@ int32_t CZVFMenuQuick::createAt(uint16_t menuId, const uint8_t* record, uint32_t
     b.pressed = 0;
     b.corner = static_cast<uint8_t>(flags | (i == 0 ? 0x08 : 0x04));
     b.text.clear();
-    if (b.present) {
-      CZVFResourceHandle strings;
-      const uint16_t length = strings.openString(b.caption);
-      if (length && strings.text()) b.text.assign(strings.text(), length);
-    }
+    if (b.present) readString(b.caption, &b.text);
   }
 
   const int W = screenWidth();
@@ -172,8 +167,6 @@ void CZVFMenuQuick::activateCornerButton(int index) {
     sendMenuEvent(1, b.command);
     return;
   }
-  CZVFMenuHandler* h = handler();
-  if (!h) return;
   const int bw = buttonWidth(b), bh = buttonHeight(b);
   const uint8_t f = m_corner;
   const bool first = index == 0;
@@ -197,7 +190,7 @@ void CZVFMenuQuick::activateCornerButton(int index) {
     ay = b.y;
     flags = static_cast<uint8_t>(f | (first ? 4 : 8));
   }
-  h->openMenu(b.command, static_cast<int16_t>(ax), static_cast<int16_t>(ay), flags);
+  openSubMenu(b.command, static_cast<int16_t>(ax), static_cast<int16_t>(ay), flags);
 }
 
 void CZVFMenuQuick::draw() {
