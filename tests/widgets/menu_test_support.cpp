@@ -7,6 +7,7 @@
 #include "framework/zvf_resource_handle.h"
 #include "tools/lib/bst_writer.h"
 #include "widgets/zvf_menu_bar.h"
+#include "widgets/zvf_menu_bar_quick.h"
 #include "widgets/zvf_menu_popup.h"
 
 namespace menutest {
@@ -15,7 +16,7 @@ int32_t MenuForm::onMenu(const ZVFMenuEvent* event) {
   events.push_back(std::to_string(event->menuId) + " " + std::to_string(event->kind) + " " +
                    std::to_string(event->command));
   if (during) during(*event);
-  return kZVFHandled;
+  return answer;
 }
 
 CZVFMenu* makeMenu(uint8_t kind, CZVFObject* owner) {
@@ -24,6 +25,8 @@ CZVFMenu* makeMenu(uint8_t kind, CZVFObject* owner) {
       return new (std::nothrow) CZVFMenuBar(owner);
     case 2:
       return new (std::nothrow) CZVFMenuPopup(owner);
+    case 3:
+      return new (std::nothrow) CZVFMenuBarQuick(owner);
     default:
       return nullptr;
   }

@@ -60,6 +60,7 @@ class MenuForm : public CZVFForm {
   explicit MenuForm(CZVFObject* owner) { setOwner(owner); }
   int32_t onMenu(const ZVFMenuEvent* event) override;
   std::vector<std::string> events;
+  int32_t answer = kZVFHandled;  // what onMenu answers
   // Called after an event is recorded (a form that changes its menus).
   std::function<void(const ZVFMenuEvent&)> during;
 };
