@@ -1,52 +1,58 @@
-// Menu descriptions (kMNU) of every kind: the record is loaded as a form's
-// menu by the real menu handler in the form tests' environment, opened,
-// given keys and pens, ticked and drawn, opened again above itself, and
-// removed.
+// Menu descriptions (kMNU) of every kind: the input is one record, built
+// by the kind its byte 0 names under a form's menu handler in the menu
+// tests' environment, then laid out again, drawn, ticked and given keys and
+// pens. Only an exact copy of the input is handed over, so a read past the
+// record trips ASan.
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "framework/zvf_application.h"
 #include "fuzz/fuzz_support.h"
 #include "tools/lib/menu_bar_writer.h"
 #include "tools/lib/menu_writer.h"
-#include "widgets/menu_form_support.h"
+#include "widgets/menu_test_support.h"
 
 namespace {
 
-using namespace menuform;
+using namespace menutest;
 
-constexpr uint16_t kMenuId = 13;
+int16_t gLayout[140];
 
-// The menu tests' environment with one form on the stack, kept for the
-// whole run.
+// The menu tests' environment, kept for the whole run.
 class Host : public MenuTest {
  public:
   void TestBody() override {}
-  void begin() {
+  void open() {
     SetUp();
-    form = openFormWithMenu(77);
+    begin();
+    for (int i = 0; i < 140; ++i) gLayout[i] = static_cast<int16_t>(i);
+    ZVFCurrentLayout = gLayout;
   }
   void run(const uint8_t* data, size_t size) {
-    putMenu(kMenuId, std::vector<uint8_t>(data, data + size));
-    CZVFMenuHandler* menus = form->menuHandler();
-    if (!menus) return;
-    menus->loadMenu(kMenuId);
-    menus->toggleMenu();
-    render();
-    for (uint32_t k : {40u, 38u, 39u, 13u, 37u, 113u, 112u}) key(k);
-    key(261, 0);
-    menus->openMenu(kMenuId, 30, 40, 5);
-    for (int y = 0; y < 320; y += 37) tap(10 + y % 220, y);
-    pen(1, 205, 15);
-    pen(2, 230, 15);
-    pen(0, 230, 15);
-    menus->tick();
-    render();
-    menus->removeAllMenus();
-    handler().tick();
-    trail().clear();
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[size ? size : 1]);
+    if (size) std::memcpy(exact.get(), data, size);
+    std::unique_ptr<CZVFMenu> menu(makeMenu(size ? data[0] : 0xFF, handler.get()));
+    if (!menu) return;
+    const bool anchored = size > 1 && (data[1] & 0x80);
+    const int32_t status = anchored ? menu->createAt(7000, size ? exact.get() : nullptr, static_cast<uint32_t>(size), 100, 200, data[1])
+                                    : menu->create(7000, size ? exact.get() : nullptr, static_cast<uint32_t>(size));
+    menu->applySkin(ZVFMenuSkin::defaults());
+    if (status >= 0) {
+      menu->show(1);
+      menu->tick();
+      menu->draw();
+      menu->setItemState(1, 0x0100);
+      for (uint32_t key : {40u, 38u, 39u, 37u, 13u}) menu->handleKey(key, 1);
+      menu->handlePen(1, 20, 630);
+      menu->handlePen(2, 60, 20);
+      menu->handlePen(0, 60, 20);
+      menu->invalidateMenu();
+      menu->draw();
+    }
+    menu.reset();
+    frame();
   }
-  MenuForm* form = nullptr;
 };
 
 Host* gHost = nullptr;
@@ -55,49 +61,43 @@ Host* gHost = nullptr;
 
 void qmfuzz::setUp() {
   gHost = new Host();
-  gHost->begin();
+  gHost->open();
 }
 
 std::vector<qmfuzz::Bytes> qmfuzz::seeds() {
   std::vector<Bytes> out;
-  qmtools::QuickMenuFields quick = MenuTest::quick(1015, kMenuId);
+  out.push_back(qmtools::writeMenuList(listRecord(1, {item(7801, kAB, 0x0004), item(2, kBA, 0x0100)})));
+  out.push_back(qmtools::writeMenuList(listRecord(2, {item(1, kAB), item(0, kRule, 0x0002),
+                                                      item(2, kABAB, 0x0408, kStateOn, kStateOff),
+                                                      item(7802, kBA, 0x0004)})));
+  qmtools::ButtonBarRecord bar;
+  bar.background = kBarBack;
+  bar.highlight = kBarLight;
+  bar.gapIndex = 2;
+  qmtools::ButtonBarItemRecord button;
+  button.caption = kAB;
+  button.captionFont = kFont;
+  for (int i = 0; i < 3; ++i) button.images[i] = kButton[i];
+  qmtools::ButtonBarItemRecord icon;
+  icon.flags = 0x0001;
+  icon.icon = kIcon;
+  icon.caption = kBA;
+  icon.captionFont = kFont;
+  bar.items = {button, icon, button};
+  out.push_back(qmtools::writeButtonBar(bar));
+  qmtools::QuickMenuFields quick;
+  quick.font = kFont;
+  quick.first.caption = kAB;
+  quick.first.command = 1;
+  quick.first.image = kIcon;
+  quick.second = quick.first;
   out.push_back(qmtools::writeQuickMenu(quick));
-  qmtools::FullScreenMenuFields panel = MenuTest::fullScreen();
-  panel.rows = {MenuTest::rowOf(1001, kTextPlay), MenuTest::rowOf(1017, kTextHints, 0x0008, kOn, kOff),
-                MenuTest::rowOf(0, 0xFFFF, 0x0002), MenuTest::rowOf(1005, kTextMenu, 0x0028, kTrack, kKnob),
-                MenuTest::rowOf(kMenuId, kTextMore, 0x0004), MenuTest::rowOf(1004, kTextQuit, 0x0100),
-                MenuTest::rowOf(1003, kTextQuit, 0x0800)};
-  out.push_back(qmtools::writeFullScreenMenu(panel));
-  qmtools::MenuListRecord bar;
-  bar.kind = 1;
-  bar.placement = 2;
-  bar.font = formtest::kFont;
-  for (int i = 0; i < 8; ++i) bar.frame[i] = static_cast<uint16_t>(200 + i);
-  bar.items = {{1001, kTextPlay, 0, 0xFFFF, 0xFFFF}, {kMenuId, kTextMenu, 0x0004, 0xFFFF, 0xFFFF}};
-  out.push_back(qmtools::writeMenuList(bar));
-  qmtools::MenuListRecord popup = bar;
-  popup.kind = 2;
-  popup.placement = 5;
-  popup.arrowLeft = kMarker;
-  popup.arrowRight = kMarker;
-  popup.items.push_back({1017, kTextHints, 0x0008, kOn, kOff});
-  popup.items.push_back({0, kStrip, 0x0002, 0xFFFF, 0xFFFF});
-  out.push_back(qmtools::writeMenuList(popup));
-  qmtools::ButtonBarRecord buttons;
-  buttons.background = kStrip;
-  buttons.highlight = kMarker;
-  qmtools::ButtonBarItemRecord item;
-  item.command = 1000;
-  item.caption = kTextPlay;
-  item.captionFont = formtest::kFont;
-  item.images[0] = 230;
-  item.images[1] = 231;
-  item.images[2] = 232;
-  buttons.items = {item, item};
-  buttons.items[1].flags = 0x0004;
-  buttons.items[1].command = kMenuId;
-  buttons.items[1].icon = kButton;
-  out.push_back(qmtools::writeButtonBar(buttons));
+  qmtools::FullScreenMenuFields full;
+  full.font = kFont;
+  for (int i = 0; i < 8; ++i) full.frame[i] = kFrame[i];
+  full.rows = {{1, kAB, 0, 0xFFFF, 0xFFFF}, {0, 0xFFFF, 0x0002, 0xFFFF, 0xFFFF},
+               {2, kBA, 0x0428, kStateOn, kStateOff}};
+  out.push_back(qmtools::writeFullScreenMenu(full));
   return out;
 }
 

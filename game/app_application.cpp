@@ -88,6 +88,8 @@ int32_t CAppApplication::loadBlobSets() {
     if ((status = m_pGraphics->loadBlobSet(set)) < 0) return status;
     loadScreenStep();
   }
+  // The art of the menu bars, pop-ups and button bars, which any form's menu may use.
+  if ((status = m_pGraphics->loadBlobSet(kMenuBarArt)) < 0) return status;
   if ((status = m_pGraphics->loadPlane(kBackgroundPlane)) < 0) return status;
   m_backgroundLoaded = true;
   m_blobSetsLoaded = true;

@@ -4,6 +4,7 @@
 
 #include "framework/zvf_font_manager.h"
 #include "framework/zvf_form.h"
+#include "framework/zvf_form_events.h"
 #include "framework/zvf_graphics.h"
 #include "framework/zvf_menu_handler.h"
 

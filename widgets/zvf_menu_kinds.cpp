@@ -3,6 +3,7 @@
 #include <new>
 
 #include "widgets/zvf_menu_bar.h"
+#include "widgets/zvf_menu_bar_quick.h"
 #include "widgets/zvf_menu_popup.h"
 #include "widgets/zvf_menu_popup_full_screen.h"
 #include "widgets/zvf_menu_quick.h"
@@ -15,10 +16,11 @@ CZVFMenu* ZVFCreateMenuOfKind(uint8_t kind, CZVFObject* owner) {
       return new (std::nothrow) CZVFMenuBar(owner);
     case 2:
       return new (std::nothrow) CZVFMenuPopup(owner);
+    case 3:
+      return new (std::nothrow) CZVFMenuBarQuick(owner);
     case 4:
       return new (std::nothrow) CZVFMenuPopupFullScreen(owner);
     default:
-      // FIXME: the button bar (kind 3) joins when its class lands.
       return nullptr;
   }
 }

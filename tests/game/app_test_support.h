@@ -45,6 +45,7 @@ inline const std::map<uint16_t, std::vector<Image>>& startupImages() {
            {482, 100, 10, 0x8410}, {483, 100, 10, 0x07FF}}},
       {5, {{480, 16, 16, 0xF81F}, {481, 16, 16, 0x781F}}},
       {20, {{840, 20, 10, 0x0841}}},
+      {21, {{800, 4, 4, 0x0404}}},
   };
   return sets;
 }

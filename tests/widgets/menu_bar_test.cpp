@@ -430,7 +430,7 @@ TEST_F(MenuBarTest, EntriesThatOpenThemselvesStopAfterAFewMenus) {
   addMenu(7840, writeMenuList(listRecord(1, {item(7840, kAB, 0x0004)})));
   load(7840);
   menuKey();
-  EXPECT_LE(handler->menus().size(), 10u);
+  EXPECT_LE(handler->menuCount(), 10);
   menuKey();
   frame();
   EXPECT_EQ(handler->open(), "7840-");

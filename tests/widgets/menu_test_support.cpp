@@ -6,8 +6,7 @@
 
 #include "framework/zvf_resource_handle.h"
 #include "tools/lib/bst_writer.h"
-#include "widgets/zvf_menu_bar.h"
-#include "widgets/zvf_menu_popup.h"
+#include "widgets/zvf_menu_kinds.h"
 
 namespace menutest {
 
@@ -15,229 +14,45 @@ int32_t MenuForm::onMenu(const ZVFMenuEvent* event) {
   events.push_back(std::to_string(event->menuId) + " " + std::to_string(event->kind) + " " +
                    std::to_string(event->command));
   if (during) during(*event);
-  return kZVFHandled;
+  return answer;
 }
 
-CZVFMenu* makeMenu(uint8_t kind, CZVFObject* owner) {
-  switch (kind) {
-    case 1:
-      return new (std::nothrow) CZVFMenuBar(owner);
-    case 2:
-      return new (std::nothrow) CZVFMenuPopup(owner);
-    default:
-      return nullptr;
-  }
-}
-
-TestMenuHandler::~TestMenuHandler() { removeAll(); }
-
-int32_t TestMenuHandler::build(uint16_t menuId, bool anchored, int16_t x, int16_t y, uint8_t flags,
-                               CZVFMenu** out) {
-  CZVFResourceHandle resource;
-  const uint8_t* data = resource.open(kMnu, menuId);
-  if (!data || resource.size() == 0) return kZVMissing;
-  CZVFMenu* menu = makeMenu(data[0], this);
-  if (!menu) return kZVNoMemory;
-  // The menus read an exact copy, so that a read past the record trips ASan.
-  std::vector<uint8_t> exact(data, data + resource.size());
-  const int32_t status = anchored ? menu->createAt(menuId, exact.data(), static_cast<uint32_t>(exact.size()), x, y, flags)
-                                  : menu->create(menuId, exact.data(), static_cast<uint32_t>(exact.size()));
-  menu->applySkin(ZVFMenuSkin::defaults());
-  if (status < 0) {
-    delete menu;
-    return status;
-  }
-  *out = menu;
-  return status;
-}
+CZVFMenu* makeMenu(uint8_t kind, CZVFObject* owner) { return ZVFCreateMenuOfKind(kind, owner); }
 
 int32_t TestMenuHandler::loadMenu(uint16_t menuId) {
-  removeAll();
-  CZVFMenu* menu = nullptr;
-  const int32_t status = build(menuId, false, 0, 0, 0, &menu);
-  if (status < 0) return status;
-  m_menus.push_back(menu);
-  if (CZVFForm* f = form()) {
-    ZVFMenuEvent e;
-    e.menuId = menuId;
-    f->onMenu(&e);
-  }
-  menu->setTransparency(menu->fades() ? 255 : 0);
-  menu->show(0);
-  return status;
-}
-
-uint16_t TestMenuHandler::getMenuId() const { return base() ? base()->menuId() : 0xFFFF; }
-
-CZVFMenu* TestMenuHandler::top() const {
-  for (auto it = m_menus.rbegin(); it != m_menus.rend(); ++it) {
-    if (!(*it)->isClosing()) return *it;
-  }
-  return nullptr;
-}
-
-std::string TestMenuHandler::open() const {
-  std::string s;
-  for (CZVFMenu* m : m_menus) {
-    if (m->isClosing()) continue;
-    if (!s.empty()) s += " ";
-    s += std::to_string(m->menuId());
-    if (m == base()) s += m->isShown() ? "+" : "-";
-  }
-  return s;
-}
-
-bool TestMenuHandler::isMenuActive() const {
-  if (m_menus.empty()) return false;
-  int live = 0;
-  for (CZVFMenu* m : m_menus) live += m->isClosing() ? 0 : 1;
-  if (live > 1) return true;
-  const uint8_t kind = base()->getKind();
-  return kind != 0 && kind != 3 && base()->isShown();
-}
-
-void TestMenuHandler::syncPause() {
-  CZVFForm* f = form();
-  if (!f) return;
-  const bool active = isMenuActive();
-  if (active && !m_paused) {
-    f->pause();
-    m_paused = true;
-  } else if (!active && m_paused) {
-    f->resume();
-    m_paused = false;
-  }
-}
-
-void TestMenuHandler::toggleMenu() {
-  if (m_menus.empty()) return;
-  if (top()->handleKey(kZVFMenuKeyMenu, 0) != kZVFHandled) {
-    if (base()->isShown()) {
-      closeAllMenus();
-    } else {
-      base()->show(1);
-      if (base()->getKind() == 1) base()->handleKey(kZVFMenuKeyEnter, 1);
-    }
-  }
-  if (base()->isShown()) {
-    if (CZVFForm* f = form()) {
-      ZVFMenuEvent e;
-      e.menuId = top()->menuId();
-      f->onMenu(&e);
-    }
-    base()->tick();
-  }
-  syncPause();
+  m_opened.clear();
+  return CZVFMenuHandler::loadMenu(menuId);
 }
 
 int32_t TestMenuHandler::openMenu(uint16_t menuId, int16_t x, int16_t y, uint8_t flags) {
-  CZVFMenu* menu = nullptr;
-  const int32_t status = build(menuId, true, x, y, flags, &menu);
-  if (status < 0) return status;
-  CZVFMenu* under = top();
-  if (under && under->getKind() == 1 && (menu->getKind() == 2 || menu->getKind() == 4)) {
-    menu->setOpenedFromMenuBar(true);
-  }
-  m_menus.push_back(menu);
-  if (CZVFForm* f = form()) {
-    ZVFMenuEvent e;
-    e.menuId = menuId;
-    f->onMenu(&e);
-  }
-  menu->setTransparency(menu->fades() ? 255 : 0);
-  menu->show(1);
-  if (menu->getKind() == 1) menu->handleKey(kZVFMenuKeyEnter, 1);
-  menu->tick();
+  const int32_t status = CZVFMenuHandler::openMenu(menuId, x, y, flags);
+  // A bar opened here opens its first entry inside the call; only the menu
+  // of this call is kept.
+  if (status >= 0 && topMenu() && topMenu()->menuId() == menuId) m_opened.push_back(topMenu());
   return status;
 }
 
-void TestMenuHandler::closeTopMenu() {
-  CZVFMenu* m = top();
-  if (!m) return;
-  if (m == base()) {
-    m->show(0);
-  } else {
-    m->markClosing();
-  }
-}
-
-void TestMenuHandler::closeAllMenus() {
-  for (CZVFMenu* m : m_menus) m->invalidateMenu();
-  for (CZVFMenu* m : m_menus) {
-    if (m != base()) m->markClosing();
-  }
-  if (base()) base()->show(0);
-  syncPause();
-}
-
-void TestMenuHandler::removeAll() {
-  closeAllMenus();
-  for (CZVFMenu* m : m_menus) delete m;
-  m_menus.clear();
+void TestMenuHandler::removeAllMenus() {
+  m_opened.clear();
+  CZVFMenuHandler::removeAllMenus();
 }
 
 void TestMenuHandler::tick() {
   std::vector<CZVFMenu*> live;
-  for (CZVFMenu* m : m_menus) {
-    if (m->isClosing()) {
-      delete m;
-    } else {
-      live.push_back(m);
-    }
+  for (CZVFMenu* m : m_opened) {
+    if (!m->isClosing()) live.push_back(m);
   }
-  m_menus = live;
-  // A menu's tick never opens or closes menus.
-  for (CZVFMenu* m : m_menus) m->tick();
+  m_opened = live;
+  CZVFMenuHandler::tick();
 }
 
-int32_t TestMenuHandler::handleKey(uint32_t key, uint32_t, uint32_t flags) {
-  // Nothing is deleted during input, so a snapshot stays valid while the
-  // menus open others.
-  const std::vector<CZVFMenu*> snapshot(m_menus);
-  for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
-    if ((*it)->isClosing()) continue;
-    if ((*it)->handleKey(key, flags) == kZVFHandled) {
-      syncPause();
-      return kZVFHandled;
-    }
+std::string TestMenuHandler::open() const {
+  std::string s;
+  if (CZVFMenu* b = baseMenu()) s = std::to_string(b->menuId()) + (b->isShown() ? "+" : "-");
+  for (CZVFMenu* m : m_opened) {
+    if (!m->isClosing()) s += " " + std::to_string(m->menuId());
   }
-  if (key == kZVFMenuKeyMenu && !flags) {
-    toggleMenu();
-    return kZVFHandled;
-  }
-  if (flags && (key == kZVFMenuKeySoft1 || key == kZVFMenuKeyHard1)) return kZVFHandled;
-  return kZVFNotHandled;
-}
-
-int32_t TestMenuHandler::handlePen(int32_t phase, int16_t x, int16_t y) {
-  int32_t result = kZVFNotHandled;
-  if (phase != 32) {
-    const std::vector<CZVFMenu*> snapshot(m_menus);
-    for (auto it = snapshot.rbegin(); it != snapshot.rend() && base() && base()->isShown(); ++it) {
-      if ((*it)->isClosing()) continue;
-      const int32_t r = (*it)->handlePen(phase, x, y);
-      if (r != kZVFNotHandled) {
-        syncPause();
-        return r != kZVFMenuPenKeep ? kZVFHandled : result;
-      }
-      result = kZVFHandled;
-      closeTopMenu();
-    }
-  }
-  syncPause();
-  return result;
-}
-
-void TestMenuHandler::invalidateMenus() {
-  for (CZVFMenu* m : m_menus) m->invalidateMenu();
-}
-
-void TestMenuHandler::drawMenus() {
-  for (CZVFMenu* m : m_menus) m->drawIfVisible();
-}
-
-void TestMenuHandler::setItemState(uint16_t command, uint16_t flags) {
-  if (isMenuActive() && top()) top()->setItemState(command, flags);
+  return s;
 }
 
 void MenuTest::SetUp() {

@@ -60,47 +60,31 @@ class MenuForm : public CZVFForm {
   explicit MenuForm(CZVFObject* owner) { setOwner(owner); }
   int32_t onMenu(const ZVFMenuEvent* event) override;
   std::vector<std::string> events;
+  int32_t answer = kZVFHandled;  // what onMenu answers
   // Called after an event is recorded (a form that changes its menus).
   std::function<void(const ZVFMenuEvent&)> during;
 };
 
-// A handler of the menus of kinds 1, 2 and 3.
+// The form's menu handler, with what the tests read of it: the menus it
+// opened, from the base up.
 class TestMenuHandler : public CZVFMenuHandler {
  public:
   explicit TestMenuHandler(CZVFObject* owner) : CZVFMenuHandler(owner) {}
-  ~TestMenuHandler() override;
   int32_t loadMenu(uint16_t menuId) override;
-  uint16_t getMenuId() const override;
-  bool isMenuActive() const override;
-  void toggleMenu() override;
   int32_t openMenu(uint16_t menuId, int16_t x, int16_t y, uint8_t flags) override;
-  void closeTopMenu() override;
-  void closeAllMenus() override;
+  void removeAllMenus() override;
   void tick() override;
-  int32_t handleKey(uint32_t key, uint32_t modifier, uint32_t flags) override;
-  int32_t handlePen(int32_t phase, int16_t x, int16_t y) override;
-  void invalidateMenus() override;
-  void drawMenus() override;
-  void setItemState(uint16_t command, uint16_t flags) override;
 
-  // The menus from the base up, closing ones included.
-  const std::vector<CZVFMenu*>& menus() const { return m_menus; }
-  CZVFMenu* base() const { return m_menus.empty() ? nullptr : m_menus.front(); }
-  // The topmost menu that is not closing.
-  CZVFMenu* top() const;
+  CZVFMenu* base() const { return baseMenu(); }
+  CZVFMenu* top() const { return topMenu(); }
   // The open menus from the base up: ids of those not closing, the base
   // with "+" when shown and "-" when hidden ("7800+ 7801").
   std::string open() const;
 
  private:
-  int32_t build(uint16_t menuId, bool anchored, int16_t x, int16_t y, uint8_t flags, CZVFMenu** out);
-  void removeAll();
-  // Pauses the form when a menu came to cover it, resumes it when none does.
-  void syncPause();
-  CZVFForm* form() const { return static_cast<CZVFForm*>(findOwner(kZVFKindForm)); }
-
-  std::vector<CZVFMenu*> m_menus;
-  bool m_paused = false;
+  // The menus opened above the base, in order; those marked closing leave
+  // before the tick deletes them.
+  std::vector<CZVFMenu*> m_opened;
 };
 
 class MenuTest : public DrawingTest {
@@ -146,7 +130,7 @@ inline qmtools::MenuItemRecord item(uint16_t command, uint16_t text, uint16_t fl
   return qmtools::MenuItemRecord{command, text, flags, a, b};
 }
 
-// The menu kind for byte 0 of a record, built under owner: kinds 1, 2, 3.
+// The menu kind for byte 0 of a record, built under owner.
 CZVFMenu* makeMenu(uint8_t kind, CZVFObject* owner);
 
 }  // namespace menutest
