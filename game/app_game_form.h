@@ -191,15 +191,20 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
 
   int32_t onKey(const ZVFKeyEvent* event) override;
   int32_t onTick() override;
-  // Menu commands: 1015 submits, 1016 scrambles; opening a menu pauses.
-  // FIXME: 1013 (end game) waits for its confirmation form.
+  // Menu commands: 1015 submits, 1016 scrambles, 1013 asks whether to end
+  // the game (alert 1220); a menu that opens hides the player item 1014 and
+  // shows the pause panel. The rest goes on to the application's menu.
   int32_t onMenu(const ZVFMenuEvent* event) override;
+  // Opens alert 1220 above the screen: false without a form handler or an
+  // alert form.
+  bool openEndGameAlert();
   enum : uint16_t {
     kCommandEndGame = 1013,
     kCommandPauseItem = 1014,
     kCommandSubmit = 1015,
     kCommandScramble = 1016,
   };
+  static constexpr uint16_t kAlertEndGame = 1220;
   int32_t onPenInForm(const ZVFPenEvent* event) override;
 
   // IAppTileScreen.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/zvf_application.h"
+#include "framework/zvf_form_handler.h"
 #include "framework/zvf_menu_handler.h"
 #include "game/app_application.h"
 #include "game/app_game_form.h"
@@ -320,15 +321,35 @@ int32_t CAppGameForm::onMenu(const ZVFMenuEvent* event) {
         setPaused(false);
         scramble();
         return kZVFHandled;
+      case kCommandEndGame:
+        if (openEndGameAlert()) return kZVFHandled;
+        break;
       default:
-        return kZVFNotHandled;
+        break;
     }
   }
   if (event->kind == 0) {
     setMenuItemState(kCommandPauseItem, 512);
     setPaused(true);
   }
-  return kZVFNotHandled;
+  // What the screen does not take goes on to the application's menu.
+  auto* app = static_cast<CZVFApplication*>(findOwner(kZVFKindApplication));
+  return app ? app->onMenu(event) : kZVFNotHandled;
+}
+
+bool CAppGameForm::openEndGameAlert() {
+  auto* forms = static_cast<CZVFFormHandler*>(findOwner(kZVFKindFormHandler));
+  if (!forms) {
+    reportError("app_game_form", __LINE__, 2);
+    return false;
+  }
+  auto* app = dynamic_cast<CAppApplication*>(static_cast<CZVFApplication*>(findOwner(kZVFKindApplication)));
+  CZVFForm* alert = app ? app->createAlertForm(kAlertEndGame) : nullptr;
+  if (!alert) return false;
+  // The alert's buttons find the game screen by its id: no pointer travels
+  // in the 32-bit user parameter.
+  forms->openForm(kAlertEndGame, alert, kFormId);
+  return true;
 }
 
 int32_t CAppGameForm::onTick() {

@@ -6,6 +6,7 @@
 #include "tools/lib/byte_writer.h"
 #include "tools/lib/content/json_fields.h"
 #include "tools/lib/content/json_source.h"
+#include "tools/lib/menu_bar_writer.h"
 #include "tools/lib/menu_writer.h"
 
 namespace qmcontent {
@@ -41,6 +42,59 @@ std::vector<qmtools::FullScreenRowFields> readRows(const JsonNode& n) {
   }
   if (rows.size() > 0xFFFF) n.fail("at most 65535 rows");
   return rows;
+}
+
+std::vector<qmtools::MenuItemRecord> readItems(const JsonNode& n) {
+  std::vector<qmtools::MenuItemRecord> items;
+  for (const qmtools::FullScreenRowFields& r : readRows(n)) items.push_back({r.command, r.text, r.flags, r.imageA, r.imageB});
+  return items;
+}
+
+template <size_t N>
+void copyIds(const std::array<uint16_t, N>& from, uint16_t* to) {
+  for (size_t i = 0; i < N; ++i) to[i] = from[i];
+}
+
+// A menu bar (kind 1) or a pop-up (kind 2): the header the full-screen
+// pop-up shares, with the arrows in place of the markers.
+std::vector<uint8_t> readList(const JsonNode& root, uint8_t kind) {
+  qmtools::MenuListRecord m;
+  m.kind = kind;
+  std::array<uint16_t, 8> frame{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  Fields(root).skip("id").skip("kind").u8("placement", &m.placement).u8("background_alpha", &m.backgroundAlpha)
+      .rgb("background", &m.background).u8("highlight_alpha", &m.highlightAlpha).rgb("highlight", &m.highlight)
+      .u8("dim_alpha", &m.dimAlpha).rgb("dim", &m.dim).u16("font", &m.font).u8("text_alpha", &m.textAlpha)
+      .u16("dim_font", &m.dimFont).u8("dim_text_alpha", &m.dimTextAlpha).ids("frame", &frame)
+      .u8("frame_alpha", &m.frameAlpha).u16("arrow_left", &m.arrowLeft).u16("arrow_right", &m.arrowRight)
+      .custom("items", [&m](const JsonNode& n) { m.items = readItems(n); })
+      .done();
+  copyIds(frame, m.frame);
+  return qmtools::writeMenuList(m);
+}
+
+// A button bar (kind 3): buttons of three images with a caption, or icons.
+std::vector<uint8_t> readButtonBar(const JsonNode& root) {
+  qmtools::ButtonBarRecord m;
+  Fields(root).skip("id").skip("kind").u8("placement", &m.placement).u8("background_alpha", &m.backgroundAlpha)
+      .u16("background", &m.background).u8("highlight_alpha", &m.highlightAlpha).u16("highlight", &m.highlight)
+      .u16("gap_index", &m.gapIndex).u8("dim_amount", &m.dimAmount)
+      .custom("items", [&m](const JsonNode& n) {
+        for (const JsonNode& e : n.elements()) {
+          qmtools::ButtonBarItemRecord item;
+          std::array<uint16_t, 3> images{0xFFFF, 0xFFFF, 0xFFFF}, pressed{0xFFFF, 0xFFFF, 0xFFFF};
+          Fields(e).u16("command", &item.command).u16("caption", &item.caption)
+              .custom("flags", [&item](const JsonNode& f) { item.flags = readFlags(f); })
+              .u16("icon", &item.icon).u8("icon_alpha", &item.iconAlpha).u16("caption_font", &item.captionFont)
+              .u8("caption_alpha", &item.captionAlpha).ids("images", &images).u8("image_alpha", &item.imageAlpha)
+              .ids("pressed_images", &pressed).u8("pressed_alpha", &item.pressedAlpha).done();
+          copyIds(images, item.images);
+          copyIds(pressed, item.pressedImages);
+          m.items.push_back(item);
+        }
+        if (m.items.size() > 0xFFFF) n.fail("at most 65535 items");
+      })
+      .done();
+  return qmtools::writeButtonBar(m);
 }
 
 std::vector<uint8_t> readQuick(const JsonNode& root) {
@@ -82,8 +136,12 @@ void addMenu(const std::string& contentDir, const std::string& file, ResourceLis
   inputs->insert(source.fullPath());
   const JsonNode root = source.root();
   if (!root.has("id")) root.fail("a menu needs its \"id\"");
-  const std::string kind = root.at("kind").choice({"quick", "full_screen"});
-  std::vector<uint8_t> bytes = kind == "quick" ? readQuick(root) : readFullScreen(root);
+  const std::string kind = root.at("kind").choice({"quick", "bar", "popup", "button_bar", "full_screen"});
+  std::vector<uint8_t> bytes = kind == "quick"        ? readQuick(root)
+                               : kind == "bar"        ? readList(root, 1)
+                               : kind == "popup"      ? readList(root, 2)
+                               : kind == "button_bar" ? readButtonBar(root)
+                                                      : readFullScreen(root);
   out->add(fourCharCode("kMNU"), static_cast<uint16_t>(root.at("id").integer(0, 0xFFFE)), std::move(bytes), file, "id");
 }
 

@@ -5,6 +5,15 @@
 //                (two objects: caption, command, opens_menu, image, alpha,
 //                pressed_image, pressed_alpha; a button without caption or
 //                command does not exist)
+//   bar, popup   a menu bar or a pop-up: placement, background_alpha,
+//                background, highlight_alpha, highlight, dim_alpha, dim,
+//                font, text_alpha, dim_font, dim_text_alpha, frame,
+//                frame_alpha, arrow_left, arrow_right, "items"
+//   button_bar   placement (1 top, 2 bottom), background_alpha, background
+//                (image), highlight_alpha, highlight (image), gap_index,
+//                dim_amount, "items" of {command, caption, flags, icon,
+//                icon_alpha, caption_font, caption_alpha, images (left,
+//                middle, right), image_alpha, pressed_images, pressed_alpha}
 //   full_screen  a framed panel over the dimmed screen: "placement", alpha,
 //                background, highlight_alpha, highlight, dim_alpha, dim,
 //                font, text_alpha, dim_font, dim_text_alpha, frame (8 ids
