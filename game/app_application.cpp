@@ -8,6 +8,7 @@
 #include "framework/zvf_form_handler.h"
 #include "framework/zvf_graphics.h"
 #include "framework/zvf_ui.h"
+#include "game/app_alert_form.h"
 #include "game/app_font_manager.h"
 #include "game/app_glyphs.h"
 #include "game/app_layouts.h"
@@ -56,6 +57,7 @@ int32_t CAppApplication::registerFactories() {
 int32_t CAppApplication::registerFormTypes() {
   // FIXME: the game's form classes ("frmgame", "frmtitle", "frmhsent",
   // "frmuser", "frmeol") are registered here as their screens land.
+  registerFactory("frmalert", &CAppAlertForm::create);
   return kZVOk;
 }
 

@@ -80,7 +80,9 @@ class CAppApplication : public CZVFApplication {
   int32_t startUsers(bool restoreLastUser);
   int32_t saveCurrentUser();
   int32_t runPendingUserOp();
-  // A new alert form of that id (1194 or 1196), or null when none can be made.
+  // A new alert form (CAppAlertForm) for any of the game's alert ids (1194,
+  // the fatal 1196, 1090, 1110 ...), or null for another id or without
+  // memory. The caller opens it with a plain value as user parameter.
   CZVFForm* createAlertForm(uint16_t formId);
   // Sets an open alert's title from a string and the values of its gadgets
   // 20 (the text's string id) and 1 (the button's string id).

@@ -1,15 +1,16 @@
 // The entry points of the game's services: high scores, preferences,
 // players and the alert forms. Each pair creates its service at start-up and
-// saves or closes it at shutdown. Those of the players and the alert forms
-// still do nothing and succeed, so that the game starts and stops with what
-// there is; their service plugs in by filling its pair here and nothing else
-// in the start-up changes.
+// saves or closes it at shutdown. Those of the players still do nothing and
+// succeed, so that the game starts and stops with what there is; their
+// service plugs in by filling its pair here and nothing else in the start-up
+// changes.
 #include "game/app_application.h"
 
 #include <new>
 
 #include "framework/zvf_form.h"
 #include "framework/zvf_highscores.h"
+#include "game/app_alert_form.h"
 #include "game/app_preferences.h"
 
 namespace {
@@ -85,13 +86,19 @@ int32_t CAppApplication::runPendingUserOp() {
   return kZVOk;
 }
 
-// A new alert form (1194, or the fatal alert 1196), or null.
-CZVFForm* CAppApplication::createAlertForm(uint16_t) {
-  // FIXME: the alert forms arrive with the alert screens.
-  return nullptr;
+// A new alert form of any of the game's alert ids, or null.
+CZVFForm* CAppApplication::createAlertForm(uint16_t formId) {
+  if (!CAppAlertForm::isAlertId(formId)) return nullptr;
+  return new (std::nothrow) CAppAlertForm();
 }
 
-int32_t CAppApplication::setAlertTexts(CZVFForm*, uint16_t, uint16_t, uint16_t) {
-  // FIXME: the title and gadgets 20 and 1 are set once the alert forms exist.
+// The title from a string; the text label 20 and the button 1 take their
+// string ids as values.
+int32_t CAppApplication::setAlertTexts(CZVFForm* alert, uint16_t titleId, uint16_t textId, uint16_t buttonId) {
+  if (!alert) return kZVMissing;
+  alert->setTitleFromResource(titleId);
+  alert->setGadgetValue(CAppAlertForm::kTextGadget, textId);
+  alert->setGadgetValue(CAppAlertForm::kButtonClose, buttonId);
+  alert->invalidate();
   return kZVOk;
 }

@@ -85,7 +85,12 @@ int16_t ZVParseAppId(std::u16string_view text) {
 
 int16_t ZVGetAppId() {
   char16_t buffer[kResourceStringCapacity];
-  const int length = resourceString(g_ctlConfig.appIdStringId, buffer, kResourceStringCapacity);
+  int length = resourceString(g_ctlConfig.appIdStringId, buffer, kResourceStringCapacity);
+  int16_t id = length > 0 ? ZVParseAppId(std::u16string_view(buffer, static_cast<size_t>(length))) : -1;
+  if (id >= 0) return id;
+  // The game's content uses the same string id for a message of its own, so
+  // a text there that holds no id gives way to the executable's own string.
+  length = ZVLoadStringTo(g_ctlConfig.appIdStringId, buffer, kResourceStringCapacity);
   if (length <= 0) return -1;
   return ZVParseAppId(std::u16string_view(buffer, static_cast<size_t>(length)));
 }

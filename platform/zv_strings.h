@@ -20,7 +20,9 @@ std::unique_ptr<char16_t[]> ZVLoadString(uint16_t id);
 // three numbers or the third is not a 16-bit decimal number.
 int16_t ZVParseAppId(std::u16string_view text);
 // The application id: ZVParseAppId of the string whose id the start-up
-// configuration holds (800); -1 when the string is missing.
+// configuration holds (800), through the resource set; when that text holds
+// no id (the content's string of that id is a message), the executable's own
+// string of the id. -1 when neither holds one.
 int16_t ZVGetAppId();
 
 // ZVWStrReplaceAll with the text of string id as the replacement; -1 when the

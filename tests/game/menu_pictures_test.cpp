@@ -72,6 +72,7 @@ struct Shot {
   const char* name;
   uint16_t menu;                 // the form's menu
   std::vector<uint32_t> keys;    // navigation keys pressed after it loaded
+  int tapX = -1, tapY = -1;      // a tap before the keys, when set
 };
 void PrintTo(const Shot& s, std::ostream* os) { *os << s.name; }
 
@@ -121,6 +122,12 @@ TEST_P(MenuPictures, EachMenuOpenAtMode74MatchesItsReference) {
   ASSERT_NE(form->menuHandler(), nullptr);
   ASSERT_EQ(form->menuHandler()->getMenuId(), shot.menu);
   app->renderFrame();
+  if (shot.tapX >= 0) {
+    forms->handlePen(1, static_cast<int16_t>(shot.tapX), static_cast<int16_t>(shot.tapY), 0);
+    forms->handlePen(0, static_cast<int16_t>(shot.tapX), static_cast<int16_t>(shot.tapY), 0);
+    forms->tick();
+    app->renderFrame();
+  }
   for (uint32_t k : shot.keys) {
     forms->handleKey(k, 0, 1);
     forms->tick();
@@ -143,11 +150,12 @@ TEST_P(MenuPictures, EachMenuOpenAtMode74MatchesItsReference) {
   EXPECT_LE(diff.differingShare, 0.002) << "up to " << diff.maxChannelDelta;
 }
 
-// 113 is the second soft key: the quick menu's "Menu" button.
+// 113 is the second soft key: the quick menu's "Menu" button. The title's
+// button bar shares the width among its three buttons: "Menu" is the last.
 INSTANTIATE_TEST_SUITE_P(
     GameMenus, MenuPictures,
-    ::testing::Values(Shot{"quick", 11, {}}, Shot{"game-panel", 11, {113, 40}},
-                      Shot{"title-panel", 10, {113}}, Shot{"application", 10, {113, 40, 40, 13}}),
+    ::testing::Values(Shot{"quick", 11, {}}, Shot{"game-panel", 11, {113, 40}}, Shot{"title-bar", 10, {}},
+                      Shot{"application", 10, {40}, 400, 615}),
     [](const ::testing::TestParamInfo<Shot>& info) {
       std::string n = info.param.name;
       for (char& c : n) c = c == '-' ? '_' : c;

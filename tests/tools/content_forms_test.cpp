@@ -49,10 +49,12 @@ TEST(ContentForms, JsonFormAndMenuBecomeTheDescriptionsTheFrameworkReads) {
   {
     std::ofstream(dir + "/content/forms/about.json") << kForm;
     std::string manifest = readText(dir + "/content/content.json");
-    const std::string empty = "\"forms\": []";
-    const size_t at = manifest.find(empty);
+    // The copy's own forms give way to the one form of this test.
+    const size_t at = manifest.find("\"forms\": [");
     ASSERT_NE(at, std::string::npos);
-    manifest.replace(at, empty.size(), "\"forms\": [\"forms/about.json\"]");
+    const size_t end = manifest.find(']', at);
+    ASSERT_NE(end, std::string::npos);
+    manifest.replace(at, end + 1 - at, "\"forms\": [\"forms/about.json\"]");
     // The test's menu joins the game's own.
     const std::string menus = "\"menus\": [";
     const size_t list = manifest.find(menus);

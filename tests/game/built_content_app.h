@@ -1,0 +1,130 @@
+// The game's application over the content databases the build wrote (the
+// real forms, strings and art of every screen), in a window of one of the
+// ten screen modes, with a scratch settings file. For the tests of the
+// settings, about and alert screens, which open their forms through the form
+// handler as the application menu does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "framework/zvf_form.h"
+#include "framework/zvf_form_handler.h"
+#include "framework/zvf_ui.h"
+#include "game/app_application.h"
+#include "game/app_layouts.h"
+#include "game/app_strings.h"
+#include "platform/scratch_home.h"
+#include "platform/zv_settings.h"
+#include "tests/framework/drawing_fixture.h"
+#include "tools/lib/png_picture.h"
+
+namespace apptest {
+
+class BuiltContentApp : public ::testing::Test {
+ protected:
+  void TearDown() override { stop(); }
+
+  // Starts the platform and the application in the mode of that code.
+  void start(int modeCode = 67) {
+    const ScreenModeInfo* row = nullptr;
+    for (const ScreenModeInfo& r : kAppScreenModes) {
+      if (r.code == modeCode) row = &r;
+    }
+    ASSERT_NE(row, nullptr);
+    width = row->width;
+    height = row->height;
+    ScratchHome::setIdentity(u"Quillmoth", ScratchHome::kKeyPath);
+    std::memcpy(g_ctlConfig.creatorCode, "mQvZ", 4);
+    g_ctlConfig.highscoreTableVersion = 2;
+    AppRegisterStrings();
+    ASSERT_EQ(ZVOpenSettingsFile(), 0);
+    settingsOpen = true;
+    ZVSetContentFolder(QM_BINARY_DIR);
+    ASSERT_EQ(ZVCreateResourceSet(), 0);
+    ASSERT_EQ(ZVAddResourceSources(), 0);
+    qmtest::TestWindow::install(width, height);
+    ZVSetGraphicsContent(&graphicsContent);
+    ZVGraphicsConfig config;
+    config.window = qmtest::TestWindow::handle();
+    config.planeTableSize = 10;
+    config.blobTableSize = 1000;
+    config.blobSetTableSize = 20;
+    ASSERT_EQ(ZVStartGraphics(config), 0);
+    platformStarted = true;
+    app = std::make_unique<CAppApplication>();
+    ASSERT_EQ(app->initialise(), 0);
+    ASSERT_EQ(app->graphics()->getLayoutCode(), modeCode);
+    // With no form open the night sky shows: the backdrop of the pictures.
+    app->graphics()->invalidateAll();
+    frame();
+  }
+
+  void stop() {
+    app.reset();
+    if (platformStarted) {
+      ZVStopGraphics();
+      ZVSetGraphicsContent(nullptr);
+      qmtest::TestWindow::uninstall();
+      ZVDestroyResourceSet();
+      platformStarted = false;
+    }
+    if (settingsOpen) {
+      ZVCloseSettingsFile();
+      settingsOpen = false;
+    }
+  }
+
+  CZVFFormHandler* forms() const { return app->ui()->formHandler(); }
+
+  // Opens a form of the game through the form handler; the form or null.
+  CZVFForm* open(uint16_t formId, CZVFForm* form, uint32_t userData = 0) {
+    if (forms()->openForm(formId, form, userData) < 0) return nullptr;
+    return forms()->findForm(formId);
+  }
+
+  // One frame: the forms tick (closing ones go) and the screen is drawn.
+  void frame() {
+    app->step();
+    app->renderFrame();
+  }
+
+  std::u16string text(uint16_t stringId) const {
+    char16_t buffer[512] = {};
+    app->resources()->getString(stringId, buffer, 512);
+    return buffer;
+  }
+
+  // The presented window as a picture; compared with (or, with
+  // QM_UPDATE_REFERENCES=1, written as) tests/game/reference/NAME.png, and
+  // left in the scratch folder.
+  void expectPicture(const std::string& name) {
+    const std::vector<uint16_t> pixels = qmtest::TestWindow::pixels();
+    const qmtools::RgbPicture picture = qmtools::pictureFromRgb565(pixels.data(), width, height, width);
+    ASSERT_TRUE(qmtools::writePng(std::string(QM_TEST_SCRATCH) + "/" + name + ".png", picture));
+    const std::string reference = std::string(QM_SOURCE_DIR) + "/tests/game/reference/" + name + ".png";
+    const char* update = std::getenv("QM_UPDATE_REFERENCES");
+    if (update && std::string(update) == "1") {
+      ASSERT_TRUE(qmtools::writePng(reference, picture));
+      GTEST_SKIP() << "wrote " << reference;
+    }
+    qmtools::RgbPicture expected;
+    ASSERT_TRUE(qmtools::readPng(reference, &expected)) << reference;
+    const qmtools::PictureDifference diff = qmtools::comparePictures(picture, expected, 8);
+    EXPECT_TRUE(diff.sameSize);
+    EXPECT_LE(diff.differingShare, 0.002) << name << ": up to " << diff.maxChannelDelta;
+  }
+
+  int width = 0;
+  int height = 0;
+  ZVDatabaseTestFolders folders{"screens"};
+  drawtest::ResourceSetContent graphicsContent;
+  std::unique_ptr<CAppApplication> app;
+  bool platformStarted = false;
+  bool settingsOpen = false;
+};
+
+}  // namespace apptest
