@@ -14,6 +14,7 @@
 #include "game/app_layouts.h"
 #include "game/app_load_screen.h"
 #include "game/app_minimise.h"
+#include "game/app_user_form.h"
 #include "widgets/zvf_gadget_handler.h"
 
 namespace {
@@ -58,6 +59,7 @@ int32_t CAppApplication::registerFormTypes() {
   // FIXME: the game's form classes ("frmgame", "frmtitle", "frmhsent",
   // "frmuser", "frmeol") are registered here as their screens land.
   registerFactory("frmalert", &CAppAlertForm::create);
+  registerFactory("frmuser", []() -> CZVFObject* { return new (std::nothrow) CAppUserForm(); });
   return kZVOk;
 }
 

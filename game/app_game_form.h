@@ -345,4 +345,23 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
   uint8_t m_burnProgress = 0;
   uint8_t m_burnFinished = 0;
   int32_t m_endDelay = 0;
+
+  // Saved games (app_game_form_save.cpp). The payload of the form's saved
+  // state is the same for a saved game and for the stack of screens: the
+  // game's fields, then the 52 tiles in board order. Writing first settles
+  // every board tile and drops the leaving ones. A read takes effect only
+  // when the whole payload was read and every value is sound (else -1, or
+  // the stream's status, and the game is unchanged); the tiles are then
+  // placed on this screen's grid, so a game comes back on any screen mode.
+ public:
+  int32_t serialize(ZVFStream* stream) override;
+  // Bonus-word characters in the payload; a read takes the first 6.
+  static constexpr int kSavedBonusWordChars = 8;
+
+ private:
+  struct SavedFields;
+  void takeSavedFields(SavedFields* f) const;
+  void applySavedFields(const SavedFields& f);
+  // The screen's own parts follow the restored game.
+  void showRestoredGame();
 };
