@@ -148,6 +148,44 @@ TEST_F(MenuBarTest, KeyAndPenSequencesAgainstEventsAndOpenMenus) {
   }
 }
 
+TEST_F(MenuBarTest, APopUpAsTheFormsMenuUnderKeysAndPens) {
+  // Pop-up 7801 at its default place, the top-left corner: rows of 10 from
+  // y = 4, sub-menus open to the right.
+  auto row = [](int v) { return 4 + 10 * v + 5; };
+  struct Case {
+    std::string steps;
+    std::string events;
+    std::string open;
+    int paused;
+  };
+  const Case cases[] = {
+      {"M", "7801 0 0", "7801+", 1},
+      {"M M", "7801 0 0", "7801-", 0},
+      {"M L", "7801 0 0", "7801-", 0},  // no sub-menu on the left side: the menu closes
+      {"M R", "7801 0 0", "7801-", 0},  // row 0 has no sub-menu
+      {"M D R", "7801 0 0, 7803 0 0", "7801+ 7803", 1},
+      {"M D R L", "7801 0 0, 7803 0 0", "7801+", 1},
+      {"M D R S", "7801 0 0, 7803 0 0", "7801-", 0},
+      {"M D D E", "7801 0 0, 7801 1 1017", "7801-", 0},
+      {"M U U E", "7801 0 0, 7803 0 0", "7801+ 7803", 1},
+      {"M " + at("tap", 10, row(0)), "7801 0 0, 7801 1 1013", "7801-", 0},
+      {"M " + at("tap", 300, 400), "7801 0 0", "7801-", 0},
+      {"M " + at("down", 300, 400) + " " + at("up", 10, row(0)), "7801 0 0, 7801 1 1013", "7801-", 0},
+      {"M " + at("down", 10, row(0)) + " " + at("move", 10, row(3)) + " " + at("up", 10, row(3)),
+       "7801 0 0, 7803 0 0", "7801+ 7803", 1},
+  };
+  load(7801);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    run(c.steps);
+    EXPECT_EQ(events(), c.events);
+    EXPECT_EQ(handler->open(), c.open);
+    EXPECT_EQ(form->pauseCount(), c.paused);
+    frame();
+    restart(7801);
+  }
+}
+
 TEST_F(MenuBarTest, TheBarSpansTheTopAndItsEntriesFollowTheirTexts) {
   load();
   CZVFMenuBar* b = bar();
