@@ -25,6 +25,8 @@
 namespace {
 constexpr const char* kSource = "app_application";
 constexpr uint16_t kEnglish = 0x409;
+// The blob set of the menus' images (content/art/menus.json).
+constexpr uint16_t kMenuBlobSet = 20;
 // Nothing stored: a preference record without saved data (the first run).
 constexpr int32_t kNothingStored = -4;
 // The panel's centre colour.
@@ -93,12 +95,16 @@ int32_t CAppApplication::loadBlobSets() {
   }
   int32_t status = m_pGraphics->loadBlobSet(0);
   if (status >= 0) status = m_pGraphics->loadBlobSet(18);
+  // The menus' images, shared by every screen's menus.
+  if (status >= 0) status = m_pGraphics->loadBlobSet(kMenuBlobSet);
   if (status < 0) return status;
   loadScreenStep();
   for (uint16_t set : {1, 2, 3}) {
     if ((status = m_pGraphics->loadBlobSet(set)) < 0) return status;
     loadScreenStep();
   }
+  // The art of the menu bars, pop-ups and button bars, which any form's menu may use.
+  if ((status = m_pGraphics->loadBlobSet(kMenuBarArt)) < 0) return status;
   if ((status = m_pGraphics->loadPlane(kBackgroundPlane)) < 0) return status;
   m_backgroundLoaded = true;
   m_blobSetsLoaded = true;

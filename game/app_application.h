@@ -36,6 +36,9 @@ class CAppApplication : public CZVFApplication {
   static constexpr uint16_t kAlertFormId = 1194;
   static constexpr uint16_t kFatalAlertFormId = 1196;
   static constexpr uint16_t kBackgroundPlane = 0;
+  // Blob set 21: the frames, arrows, state images and buttons of menu bars,
+  // pop-ups and button bars (content/art/menus-bars.json).
+  static constexpr uint16_t kMenuBarArt = 21;
 
   CAppApplication();
   ~CAppApplication() override;

@@ -196,8 +196,9 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
 
   int32_t onKey(const ZVFKeyEvent* event) override;
   int32_t onTick() override;
-  // Menu commands: 1013 asks to end the game, 1015 submits, 1016
-  // scrambles; opening a menu pauses.
+  // Menu commands: 1015 submits, 1016 scrambles, 1013 asks whether to end
+  // the game (alert 1220); a menu that opens hides the player item 1014 and
+  // shows the pause panel. The rest goes on to the application's menu.
   int32_t onMenu(const ZVFMenuEvent* event) override;
   enum : uint16_t {
     kCommandEndGame = 1013,
@@ -205,6 +206,7 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
     kCommandSubmit = 1015,
     kCommandScramble = 1016,
   };
+  static constexpr uint16_t kAlertEndGame = 1220;
   int32_t onPenInForm(const ZVFPenEvent* event) override;
 
   // IAppTileScreen.

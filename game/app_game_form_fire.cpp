@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/zvf_application.h"
+#include "framework/zvf_form_handler.h"
 #include "framework/zvf_menu_handler.h"
 #include "game/app_application.h"
 #include "game/app_game_form.h"
@@ -390,14 +391,16 @@ int32_t CAppGameForm::onMenu(const ZVFMenuEvent* event) {
         scramble();
         return kZVFHandled;
       default:
-        return kZVFNotHandled;
+        break;
     }
   }
   if (event->kind == 0) {
     setMenuItemState(kCommandPauseItem, 512);
     setPaused(true);
   }
-  return kZVFNotHandled;
+  // What the screen does not take goes on to the application's menu.
+  auto* app = static_cast<CZVFApplication*>(findOwner(kZVFKindApplication));
+  return app ? app->onMenu(event) : kZVFNotHandled;
 }
 
 int32_t CAppGameForm::onTick() {

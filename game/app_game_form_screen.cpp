@@ -230,7 +230,7 @@ int32_t CAppGameForm::onControl(const ZVFControlEvent* event) {
 
 int32_t CAppGameForm::confirmEndGame() {
   bindHost();
-  auto* app = static_cast<CAppApplication*>(m_pApp);
+  auto* app = dynamic_cast<CAppApplication*>(m_pApp);
   CZVFFormHandler* forms = app && app->ui() ? app->ui()->formHandler() : nullptr;
   if (!forms) {
     if (app) app->reportError(kSource, 718, 2);

@@ -1,6 +1,6 @@
 // A form authored as JSON in a copy of content/ comes out of build_content as
 // a kFRM that the framework's form description and the gadget builders read
-// back field for field; a menu as the kMNU bytes its record lists.
+// back field for field; a menu as the kMNU record of its kind.
 //
 // The gadget header: 0 id, 2 type, 3 x flags, 4 x anchor, 6 x, 8 y flags,
 // 9 y anchor, 11 y, 13 alignment, 14 the neighbours up, right, down, left.
@@ -58,14 +58,17 @@ TEST(ContentForms, JsonFormAndMenuBecomeTheDescriptionsTheFrameworkReads) {
     const size_t end = manifest.find(']', at);
     ASSERT_NE(end, std::string::npos);
     manifest.replace(at, end + 1 - at, "\"forms\": [\"forms/about.json\"]");
-    const std::string noMenus = "\"menus\": []";
-    const size_t menus = manifest.find(noMenus);
-    ASSERT_NE(menus, std::string::npos);
-    manifest.replace(menus, noMenus.size(), "\"menus\": [\"menus/bar.json\"]");
+    // The test's menu joins the game's own.
+    const std::string menus = "\"menus\": [";
+    const size_t list = manifest.find(menus);
+    ASSERT_NE(list, std::string::npos);
+    const size_t after = list + menus.size();
+    manifest.insert(after, manifest[after] == ']' ? "\"menus/test_quick.json\"" : "\"menus/test_quick.json\", ");
     ASSERT_EQ(std::system(("mkdir -p " + dir + "/content/menus").c_str()), 0);
-    std::ofstream(dir + "/content/menus/bar.json")
-        << R"({"id": 7800, "kind": 1, "placement": 2, "record": [{"name": "items", "u8": 3}, {"u16": 154},
-              {"u32": 65536}, {"name": "fill", "rgb": "#422010"}]})";
+    std::ofstream(dir + "/content/menus/test_quick.json")
+        << R"({"id": 7800, "kind": "quick", "corner": 1, "font": 154, "buttons": [
+              {"caption": 3001, "command": 1015, "image": 840, "alpha": 200, "pressed_image": 841, "pressed_alpha": 255},
+              {"caption": 3002, "command": 12, "opens_menu": true, "image": 842}]})";
     std::ofstream(dir + "/content/content.json") << manifest;
   }
   const std::string command = std::string(QM_BINARY_DIR) + "/build_content --content " + dir +
@@ -142,11 +145,13 @@ TEST(ContentForms, JsonFormAndMenuBecomeTheDescriptionsTheFrameworkReads) {
   }
   EXPECT_EQ(left, 0u);
 
-  // The menu: kind, placement, then the record's values in order, big-endian.
+  // The menu: the kind-0 record with both buttons, big-endian.
   const uint8_t* menu = db.getResource(fourCharCode("kMNU"), 7800);
   ASSERT_NE(menu, nullptr);
   const std::vector<uint8_t> menuBytes(menu, menu + db.getResourceSize(fourCharCode("kMNU"), 7800));
-  EXPECT_EQ(menuBytes, (std::vector<uint8_t>{1, 2, 3, 0x00, 0x9A, 0x00, 0x01, 0x00, 0x00, 0x42, 0x20, 0x10}));
+  EXPECT_EQ(menuBytes, (std::vector<uint8_t>{0, 1, 0x00, 0x9A,
+                                             0x0B, 0xB9, 0x03, 0xF7, 0x00, 0x03, 0x49, 0xFF, 0x03, 0x48, 200,
+                                             0x0B, 0xBA, 0x00, 0x0C, 0x02, 0xFF, 0xFF, 0xFF, 0x03, 0x4A, 0xFF}));
   db.close();
   ASSERT_EQ(chdir(QM_BINARY_DIR), 0);
 }
