@@ -201,8 +201,13 @@ int32_t CAppApplication::terminate() {
     m_pMinimise = nullptr;
   }
   loadScreenStep();
-  // 3. The current player's screens and games.
+  // 3. The current player's screens and games. Then the screens go while
+  // the fonts and the preferences they use are still there.
   saveCurrentUser();
+  if (CZVFFormHandler* forms = formHandler()) {
+    forms->closeAllForms();
+    forms->tick();
+  }
   loadScreenStep();
   // 4. Preferences.
   savePreferences();
@@ -236,11 +241,6 @@ int32_t CAppApplication::terminate() {
     m_pLoadScreen = nullptr;
   }
   return status;
-}
-
-int32_t CAppApplication::onMenu(const ZVFMenuEvent*) {
-  // FIXME: the application-wide menu commands arrive with the players.
-  return kZVFNotHandled;
 }
 
 void CAppApplication::reportError(const char*, int, int32_t) {}

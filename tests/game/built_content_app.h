@@ -58,7 +58,11 @@ class BuiltContentApp : public ::testing::Test {
     app = std::make_unique<CAppApplication>();
     ASSERT_EQ(app->initialise(), 0);
     ASSERT_EQ(app->graphics()->getLayoutCode(), modeCode);
-    // With no form open the night sky shows: the backdrop of the pictures.
+    // The first run's player form and creation screen go: the tests open
+    // their own forms, and with no form open the night sky shows, the
+    // backdrop of the pictures.
+    forms()->closeAllForms();
+    forms()->tick();
     app->graphics()->invalidateAll();
     frame();
   }

@@ -48,7 +48,7 @@ void addGadget(const JsonNode& g, GadgetListWriter* list) {
   headerFields(f, &h);
   const std::string type = g.at("type").choice({"button", "spinner", "slider", "label", "checkbox", "text_entry",
                                                 "graphic", "link", "list", "timer", "scroll_text", "table",
-                                                "divider", "raw"});
+                                                "divider", "keyboard", "raw"});
   if (!g.has("id")) g.fail("a gadget needs its \"id\"");
   if (type == "button" || type == "spinner") {
     qmtools::ButtonRecord r;
@@ -124,6 +124,40 @@ void addGadget(const JsonNode& g, GadgetListWriter* list) {
         })
         .done();
     list->table(h, r);
+  } else if (type == "keyboard") {
+    // Keys as rows of text: each character of row r at column c is a key
+    // sending its small letter (or itself) and, shifted, its capital.
+    qmtools::KeyboardRecord r;
+    qmtools::KeyRecord look;
+    f.u8("columns", &r.columns).u8("rows", &r.rows).u16("cell_width", &r.cellWidth)
+        .u16("cell_height", &r.cellHeight).u16("font", &r.font)
+        .custom("key_images", [&look](const JsonNode& n) {
+          Fields(n).u16("normal", &look.normal).u16("highlighted", &look.highlighted)
+              .u16("pressed", &look.pressed).done();
+        })
+        .custom("key_rows", [&r, &look](const JsonNode& n) {
+          uint8_t row = 0;
+          for (const JsonNode& line : n.elements()) {
+            const std::string text = line.text();
+            for (size_t c = 0; c < text.size(); ++c) {
+              if (text[c] == ' ') continue;
+              qmtools::KeyRecord key = look;
+              const char ch = text[c];
+              key.column = static_cast<uint8_t>(c);
+              key.row = row;
+              key.character = static_cast<uint8_t>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+              key.shifted = static_cast<uint8_t>(ch);
+              r.keys.push_back(key);
+            }
+            ++row;
+          }
+          if (r.keys.size() > 255) n.fail("at most 255 keys");
+        })
+        .done();
+    for (const qmtools::KeyRecord& key : r.keys) {
+      if (key.column >= r.columns || key.row >= r.rows) g.at("key_rows").fail("a key lies outside the grid");
+    }
+    list->keyboard(h, r);
   } else if (type == "divider") {
     qmtools::DividerRecord r;
     f.images("images", &r.images).done();
