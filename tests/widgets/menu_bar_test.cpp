@@ -464,6 +464,25 @@ TEST_F(MenuBarTest, AFormThatChangesTheMenusFromItsHookLeavesNothingDangling) {
   drawAll();
 }
 
+TEST_F(MenuBarTest, AFormThatReplacesItsMenuFromItsHookLeavesNothingDangling) {
+  load();
+  form->during = [&](const ZVFMenuEvent& e) {
+    if (e.kind == 1) handler->loadMenu(7800);
+  };
+  menuKey();
+  key(kZVFMenuKeyEnter);  // the pop-up's command replaces the bar under it
+  frame();
+  EXPECT_EQ(events(), "7801 0 0, 7801 0 0, 7801 1 1013, 7800 0 0");
+  EXPECT_EQ(handler->open(), "7800-");
+  EXPECT_EQ(form->pauseCount(), 0);
+  menuKey();
+  key(kZVFMenuKeyLeft);  // the bar's own command, through the new bar
+  frame();
+  drawAll();
+  EXPECT_EQ(handler->open(), "7800-");
+  EXPECT_EQ(form->pauseCount(), 0);
+}
+
 TEST_F(MenuBarTest, EntriesThatOpenThemselvesStopAfterAFewMenus) {
   addMenu(7840, writeMenuList(listRecord(1, {item(7840, kAB, 0x0004)})));
   load(7840);

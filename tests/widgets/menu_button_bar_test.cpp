@@ -234,6 +234,28 @@ TEST_F(ButtonBarTest, TheFormsAnswerGoesBackOnlyWhenAskedFor) {
   EXPECT_EQ(events(), "7900 1 1015, 7900 1 1015");
 }
 
+TEST_F(ButtonBarTest, AFormThatReplacesTheBarFromItsHookLeavesNothingDangling) {
+  load();
+  int calls = 0;
+  form->during = [&](const ZVFMenuEvent& e) {
+    if (e.kind != 1 || calls++) return;
+    // Lays the pressed bar out again, then replaces it while its pen
+    // handling is still running.
+    handler->base()->setItemState(1016, 0x0200);
+    handler->loadMenu(7900);
+  };
+  EXPECT_EQ(pen(1, 60, 630), 1);
+  EXPECT_EQ(pen(0, 60, 630), 1);
+  frame();
+  EXPECT_EQ(events(), "7900 1 1015, 7900 0 0");
+  EXPECT_EQ(bar()->shownCount(), 4);  // the new bar
+  EXPECT_EQ(bar()->pressedColumn(), CZVFMenuBarQuick::kNoColumn);
+  drawAll();
+  EXPECT_EQ(pen(1, 180, 630), 1);
+  EXPECT_EQ(pen(0, 180, 630), 1);
+  EXPECT_EQ(events(), "7900 1 1015, 7900 0 0, 7900 1 1016");
+}
+
 TEST_F(ButtonBarTest, RecordsReadBackAndMalformedOnesAreRefused) {
   const auto good = writeButtonBar(barRecord({button(1, kAB), icon(2, kIcon, kBA)}));
   ASSERT_EQ(good.size(), 13u + 2 * 26u);
