@@ -109,8 +109,39 @@ int CAppPreferences::getUserName(int i, char16_t* buffer, size_t capacity) const
   return 1;
 }
 
+bool CAppPreferences::isValidUserName(const char16_t* name) {
+  if (!name) return false;
+  const size_t n = boundedLength(name, kAppUserNameSize);
+  if (n == 0 || n >= kAppUserNameSize) return false;
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t c = name[i];
+    const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+                        (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
+    if (!letter && !(c >= u'0' && c <= u'9') && c != u' ') return false;
+  }
+  return true;
+}
+
+int CAppPreferences::findUserIgnoringCase(const char16_t* name) const {
+  if (!name) return -1;
+  // Latin-1 folding, as the database file names compare.
+  auto fold = [](char16_t c) -> char16_t {
+    if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 32);
+    return c;
+  };
+  const size_t n = boundedLength(name, kAppUserNameSize);
+  for (int i = 0; i < m_userCount && i < kAppMaxUsers; ++i) {
+    if (boundedLength(m_userNames[i], kAppUserNameSize) != n) continue;
+    size_t k = 0;
+    while (k < n && fold(m_userNames[i][k]) == fold(name[k])) ++k;
+    if (k == n) return i;
+  }
+  return -1;
+}
+
 int CAppPreferences::setUserName(int i, const char16_t* name) {
-  if (!isValidUser(i) || !name || boundedLength(name, kAppUserNameSize) >= kAppUserNameSize) return 0;
+  if (!isValidUser(i) || !isValidUserName(name)) return 0;
   copyBounded(m_userNames[i], kAppUserNameSize, name);
   return 1;
 }
@@ -129,7 +160,7 @@ int CAppPreferences::getUserDatabaseName(int i, char16_t* buffer, size_t capacit
 }
 
 int CAppPreferences::addUser(const char16_t* name, int16_t* index) {
-  if (!name || boundedLength(name, kAppUserNameSize) >= kAppUserNameSize) return 0;
+  if (!isValidUserName(name)) return 0;
   if (m_userCount < 0 || m_userCount >= kAppMaxUsers || findUser(name) >= 0) return 0;
   copyBounded(m_userNames[m_userCount], kAppUserNameSize, name);
   m_currentUser = m_userCount;

@@ -62,12 +62,22 @@ class CAppPreferences : public CZVFPreferences {
   int16_t getUserCount() const { return m_userCount; }
   // Copies player i's name (cut to capacity); 1, or 0 for an invalid index.
   int getUserName(int i, char16_t* buffer, size_t capacity = kAppUserNameSize) const;
-  // 1, or 0 for an invalid index or a name of 11 or more characters.
+  // A player's name becomes a file name: 1 to 10 characters, each a letter
+  // (A-Z, a-z, or a Latin-1 letter U+00C0-U+00FF other than the signs of
+  // multiplication and division), a digit or a space. Nothing that could
+  // name a folder, leave the save folder or make a file that never opens.
+  static bool isValidUserName(const char16_t* name);
+  // The index of the first player whose name differs from this one only in
+  // the case of its letters (database names compare without case, so such
+  // two players would share one file), or -1.
+  int findUserIgnoringCase(const char16_t* name) const;
+
+  // 1, or 0 for an invalid index or a name that isValidUserName refuses.
   int setUserName(int i, const char16_t* name);
   // The name of player i's database: the name and "-QuillmothUser".
   int getUserDatabaseName(int i, char16_t* buffer, size_t capacity = kAppUserDatabaseNameSize) const;
-  // Appends a player, who becomes current; 1 and the index, or 0 when the
-  // name has 11 or more characters, 8 players exist or the name is taken.
+  // Appends a player, who becomes current; 1 and the index, or 0 when
+  // isValidUserName refuses the name, 8 players exist or the name is taken.
   int addUser(const char16_t* name, int16_t* index);
   // Removes player i; a current index above i falls by one (one equal to i
   // is left for the caller to change). 1, or 0 for an invalid index.

@@ -30,7 +30,9 @@ class CZVResourceDatabase {
   // Saves unless lazy, then frees everything; returns save's result, 0 for a
   // lazy database, -1 when closed.
   virtual int close() = 0;
-  // Deletes the open database's file and closes the object without saving.
+  // Deletes the open database's file and closes the object without saving:
+  // 0, or -1 when the file could not be removed (the object is closed all
+  // the same); 0 for a closed object.
   virtual int deleteFile() = 0;
 
   // Adds a copy of size bytes; -1 when (type, id) exists or the list is full.

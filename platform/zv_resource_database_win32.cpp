@@ -174,11 +174,12 @@ int CZVResourceDatabaseWin32::close() {
 int CZVResourceDatabaseWin32::deleteFile() {
   if (!open_) return 0;
   freeEverything();
-  compat::removeFile(path_);
+  // The object closes either way; the caller learns whether the file went.
+  const bool removed = compat::removeFile(path_);
   path_.clear();
   header_ = ZVDatabaseHeader();
   open_ = false;
-  return 0;
+  return removed ? 0 : -1;
 }
 
 int CZVResourceDatabaseWin32::addResource(uint32_t type, uint16_t id, uint32_t size, const void* data) {

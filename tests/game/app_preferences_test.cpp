@@ -62,17 +62,17 @@ TEST(AppPreferences, Players) {
   EXPECT_EQ(p.getUserCount(), 0);
   EXPECT_EQ(p.getCurrentUser(), -1);
   EXPECT_EQ(p.addUser(u"ElevenChars", &index), 0);
-  EXPECT_EQ(p.addUser(u"Ten chars!", &index), 1);
-  EXPECT_EQ(p.addUser(u"Ten chars!", &index), 0);  // taken
+  EXPECT_EQ(p.addUser(u"Ten chars0", &index), 1);
+  EXPECT_EQ(p.addUser(u"Ten chars0", &index), 0);  // taken
   EXPECT_EQ(p.addUser(u"Ten chars", &index), 1);
   EXPECT_EQ(p.addUser(u"Third", &index), 1);
   EXPECT_EQ(p.findUser(u"Ten chars"), 1);
   EXPECT_EQ(p.findUser(u"ten chars"), -1);
-  EXPECT_EQ(p.findUser(u"Ten chars!"), 0);
+  EXPECT_EQ(p.findUser(u"Ten chars0"), 0);
 
   char16_t db[kAppUserDatabaseNameSize];
   ASSERT_EQ(p.getUserDatabaseName(0, db), 1);
-  EXPECT_EQ(std::u16string(db), u"Ten chars!-QuillmothUser");
+  EXPECT_EQ(std::u16string(db), u"Ten chars0-QuillmothUser");
   EXPECT_EQ(p.getUserDatabaseName(0, db, 24), 0);  // no room
   EXPECT_EQ(p.getUserDatabaseName(3, db), 0);
 
@@ -95,6 +95,36 @@ TEST(AppPreferences, Players) {
   EXPECT_EQ(p.getCurrentUser(), 1);
   p.setCurrentUser(-1);
   EXPECT_EQ(p.getCurrentUser(), -1);
+}
+
+// Names become file names: only letters, digits and spaces, 1 to 10 of them.
+TEST(AppPreferences, PlayerNamesAreLettersDigitsAndSpaces) {
+  const struct {
+    const char16_t* name;
+    bool valid;
+  } cases[] = {
+      {u"ANNA", true},         {u"anna 2", true},      {u"0123456789", true}, {u"\u00C9LO\u00EFSE", true},
+      {u"\u00FFX", true},       {u"", false},           {u"ElevenChars", false}, {u"..", false},
+      {u"a/b", false},         {u"../x", false},       {u"a\\b", false},     {u"tab\tin", false},
+      {u"nl\n", false},        {u"\u007F", false},     {u"\u0100", false},    {u"\u4E2D", false},
+      {u"x\u00D7y", false},     {u"a.b", false},        {u"a-b", false},       {u"a:b", false},
+  };
+  for (const auto& c : cases) {
+    const size_t at = static_cast<size_t>(&c - cases);
+    EXPECT_EQ(CAppPreferences::isValidUserName(c.name), c.valid) << "case " << at;
+    CAppPreferences p(nullptr);
+    int16_t index = -1;
+    EXPECT_EQ(p.addUser(c.name, &index), c.valid ? 1 : 0);
+    ASSERT_EQ(p.addUser(u"Base", &index), 1);
+    EXPECT_EQ(p.setUserName(index, c.name), c.valid ? 1 : 0);
+  }
+  CAppPreferences p(nullptr);
+  int16_t index = -1;
+  p.addUser(u"Anna", &index);
+  p.addUser(u"\u00C9mile", &index);
+  EXPECT_EQ(p.findUserIgnoringCase(u"ANNA"), 0);
+  EXPECT_EQ(p.findUserIgnoringCase(u"\u00E9MILE"), 1);
+  EXPECT_EQ(p.findUserIgnoringCase(u"Ann"), -1);
 }
 
 TEST(AppPreferences, BestWords) {

@@ -54,8 +54,9 @@ TEST_F(AppServicesTest, AFirstStartSavesWhatTheSecondStartRestores) {
   app = std::make_unique<CAppApplication>();
   ASSERT_EQ(app->initialise(), 0);
   EXPECT_FALSE(app->isFirstRun());
-  EXPECT_EQ(app->preferences()->getUserCount(), 1);
-  EXPECT_EQ(app->preferences()->getCurrentUser(), 0);
+  // The player list is rebuilt from the players' databases, and Ada has none.
+  EXPECT_EQ(app->preferences()->getUserCount(), 0);
+  EXPECT_EQ(app->preferences()->getCurrentUser(), -1);
   EXPECT_EQ(app->preferences()->bestWord(0).score, 321);
   EXPECT_EQ(std::u16string(app->preferences()->bestWord(0).name), u"Ada");
   EXPECT_EQ(app->highscores()->getEntry(1, 0)->score, 7000u);

@@ -355,6 +355,20 @@ TEST(ZVResourceDatabase, DeleteFileRemovesItAndCloses) {
   EXPECT_FALSE(compat::fileInfo(folders.defaultSave() + "/Gone.pdb").exists);
 }
 
+TEST(ZVResourceDatabase, DeleteFileReportsAFileThatCouldNotBeRemoved) {
+  ZVDatabaseTestFolders folders("rdb-delete-fails");
+  auto db = ZVNewResourceDatabase();
+  ASSERT_EQ(db->create(u"Stuck", kCreator, kUser), 0);
+  ASSERT_EQ(db->open(u"Stuck", kCreator, kUser, false, false), 0);
+  // A folder now stands where the file was: no unlink removes it.
+  const std::string path = folders.defaultSave() + "/Stuck.pdb";
+  ASSERT_TRUE(compat::removeFile(path));
+  std::filesystem::create_directory(path);
+  EXPECT_EQ(db->deleteFile(), -1);
+  EXPECT_FALSE(db->isOpen());
+  std::filesystem::remove(path);
+}
+
 TEST(ZVResourceDatabase, LongSaveFolderPathsWork) {
   ZVDatabaseTestFolders folders("rdb-long-path");
   std::string deep = folders.root();

@@ -1,0 +1,83 @@
+#include "game/app_player_screen.h"
+
+#include <cstring>
+
+#include "framework/zvf_form_handler.h"
+#include "framework/zvf_gadget_host.h"
+#include "game/app_application.h"
+#include "game/app_preferences.h"
+#include "game/app_user_form.h"
+#include "framework/zvf_graphics.h"
+#include "widgets/zvf_gadget_keyboard.h"
+#include "widgets/zvf_gadget_text_entry.h"
+
+namespace {
+constexpr const char* kSource = "app_player_screen";
+constexpr uint16_t kKeyboardBottomRow = 3;
+}  // namespace
+
+CAppPlayerScreen::~CAppPlayerScreen() {
+  CZVFGraphics* graphics = m_pApp ? m_pApp->graphics() : nullptr;
+  if (m_widgetSetAcquired && graphics) graphics->unloadBlobSet(kWidgetSet);
+}
+
+int32_t CAppPlayerScreen::loadScreen(uint16_t formId, uint32_t userData, int appLine, int handlerLine) {
+  m_pApp = static_cast<CAppApplication*>(findOwner(kZVFKindApplication));
+  if (!m_pApp) {
+    reportError(kSource, appLine, kZVMissing);
+    return kZVMissing;
+  }
+  m_pFormHandler = static_cast<CZVFFormHandler*>(findOwner(kZVFKindFormHandler));
+  if (!m_pFormHandler) {
+    reportError(kSource, handlerLine, kZVMissing);
+    return kZVMissing;
+  }
+  // The widgets measure their images while the description builds them.
+  // The set is counted, so each screen holds it as long as it lives.
+  if (!m_widgetSetAcquired && m_pApp->graphics() && m_pApp->graphics()->loadBlobSet(kWidgetSet) >= 0) {
+    m_widgetSetAcquired = true;
+  }
+  return CZVFForm::load(formId, userData);
+}
+
+void CAppPlayerScreen::eraseLetter(uint16_t nameField) {
+  CZVFGadget* gadget = getGadget(nameField);
+  if (!gadget || std::strcmp(gadget->name(), "gdtTxtEnt") != 0) return;
+  static_cast<CZVFGadgetTextEntry*>(gadget)->editChar(8);
+}
+
+CAppUserForm* CAppPlayerScreen::userForm() const {
+  return m_pFormHandler ? static_cast<CAppUserForm*>(m_pFormHandler->findForm(kUserForm)) : nullptr;
+}
+
+int32_t CAppPlayerScreen::handleNameKey(uint32_t key, uint32_t modifier, uint32_t flags, uint16_t nameField) {
+  CZVFGadgetHost* gadgets = gadgetHandler();
+  const uint16_t before = gadgets ? gadgets->getSelectedGadgetId() : CZVFForm::kNone;
+  const int32_t r = CZVFForm::handleKey(key, modifier, flags);
+  const uint16_t after = gadgets ? gadgets->getSelectedGadgetId() : CZVFForm::kNone;
+  if (after == kKeyboard && before != kKeyboard) {
+    CZVFGadget* gadget = getGadget(kKeyboard);
+    if (gadget && std::strcmp(gadget->name(), "gdtKybd") == 0) {
+      auto* keyboard = static_cast<CZVFGadgetKeyboard*>(gadget);
+      keyboard->setCursor(0, before == nameField ? kKeyboardBottomRow : 0);
+      keyboard->InvalidateGadget();
+    }
+  }
+  return r;
+}
+
+uint32_t CAppPlayerScreen::checkNewName(const char16_t* name) const {
+  if (!CAppPreferences::isValidUserName(name)) return CAppApplication::kUserErrorName;
+  const CAppPreferences* prefs = m_pApp ? m_pApp->preferences() : nullptr;
+  if (prefs && (prefs->findUser(name) >= 0 || prefs->findUserIgnoringCase(name) >= 0)) {
+    return CAppApplication::kUserErrorNameTaken;
+  }
+  return 0;
+}
+
+void CAppPlayerScreen::showPlayerName(int index) {
+  char16_t name[kAppUserNameSize] = {};
+  const CAppPreferences* prefs = m_pApp ? m_pApp->preferences() : nullptr;
+  if (prefs) prefs->getUserName(index, name);
+  replaceGadgetTextToken(kNameLabel, u"#a", name);
+}
