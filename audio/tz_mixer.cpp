@@ -10,7 +10,9 @@
 // choosing function before the sanitizer's runtime is up.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__) && \
     !defined(__SANITIZE_THREAD__)
-#define QM_MIXER_TARGET_CLONES [[gnu::target_clones("avx2", "default")]]
+#define QM_MIXER_TARGET_CLONES [[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]]
+#define QM_MIXER_PERMUTED_WORDS 1
+#include <immintrin.h>
 #else
 #define QM_MIXER_TARGET_CLONES
 #endif
@@ -331,6 +333,83 @@ struct TzMixerLoops {
     }
   }
 
+  // A 16-bit voice read at one sample a frame or faster that plays the chunk
+  // through: each frame's sample is gathered, then its contributions are
+  // added to the left and right sums of such voices, 32 bits a channel (the
+  // sums fit: see the stereo accumulator). They join the packed accumulator
+  // once a chunk.
+  QM_MIXER_TARGET_CLONES [[gnu::noinline]] static void addFastWords(const uint8_t* __restrict pos, uint64_t acc,
+                                                                    uint32_t step, int16_t volume, int16_t pan,
+                                                                    int32_t* __restrict leftOut,
+                                                                    int32_t* __restrict rightOut, int32_t frames) {
+    alignas(64) int16_t gathered[TzMixer::kChunkFrames / 2];
+#pragma GCC unroll 4
+    for (int32_t j = 0; j < frames; ++j) {
+      gathered[j] = static_cast<int16_t>(readS16(pos + 2 * (acc >> 16)));
+      acc += step;
+    }
+    const uint32_t right = static_cast<uint32_t>(pan);
+    const uint32_t left = 15 - right;
+    for (int32_t i = 0; i < frames; ++i) {
+      const int32_t product = gathered[i] * volume;
+      const int32_t sign = product >> 31;
+      const uint32_t c = static_cast<uint32_t>((product ^ sign) - sign) >> 8;
+      leftOut[i] += (static_cast<int32_t>((c * left) >> 4) ^ sign) - sign;
+      rightOut[i] += (static_cast<int32_t>((c * right) >> 4) ^ sign) - sign;
+    }
+  }
+
+#ifdef QM_MIXER_PERMUTED_WORDS
+  // addFastWords for a step of at most four samples a frame, with 64-byte
+  // vectors: sixteen frames read at most 61 samples from the first one's,
+  // so two vector loads from there hold them all and one permute picks each
+  // frame's. The caller checks that those loads stay inside the data and
+  // that the offsets fit 32 bits.
+  static constexpr uint32_t kPermutedStepLimit = 4 * 65536;
+  static bool permutedWordsFit(const uint8_t* pos, const uint8_t* end, uint64_t acc, uint32_t step, int32_t frames) {
+    if (step > kPermutedStepLimit || frames <= 0) return false;
+    const uint64_t lastOffset = acc + static_cast<uint64_t>(step) * static_cast<uint32_t>(frames);
+    if (lastOffset > UINT32_MAX) return false;
+    // The loads of the last group start at most at the last frame's sample.
+    return static_cast<uint64_t>(end - pos) / 2 >= (lastOffset >> 16) + 64;
+  }
+// GCC's own vector headers leave parts of their values undefined on purpose,
+// which its flow analysis reports as used before being set.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+  [[gnu::target("avx2,avx512f,avx512bw"), gnu::noinline]] static void addPermutedWords(
+      const uint8_t* __restrict pos, uint32_t acc, uint32_t step, int16_t volume, int16_t pan,
+      int32_t* __restrict leftOut, int32_t* __restrict rightOut, int32_t frames) {
+    typedef int32_t Lanes __attribute__((vector_size(64)));
+    typedef uint32_t ULanes __attribute__((vector_size(64)));
+    const ULanes lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const uint32_t right = static_cast<uint32_t>(pan);
+    const uint32_t left = 15 - right;
+    for (int32_t j = 0; j < frames; j += 16) {
+      const uint32_t groupAcc = acc + static_cast<uint32_t>(j) * step;
+      const uint32_t base = groupAcc >> 16;
+      const ULanes index = ((groupAcc + lane * step) >> 16) - base;
+      const __m512i words = _mm512_zextsi256_si512(_mm512_cvtepi32_epi16((__m512i)index));
+      const uint8_t* from = pos + 2 * static_cast<size_t>(base);
+      const __m512i low = _mm512_loadu_si512(from);
+      const __m512i high = _mm512_loadu_si512(from + 64);
+      const __m512i picked = _mm512_permutex2var_epi16(low, words, high);
+      const Lanes sample = (Lanes)_mm512_cvtepi16_epi32(_mm512_castsi512_si256(picked));
+      const Lanes product = sample * volume;
+      const Lanes sign = product >> 31;
+      const ULanes c = (ULanes)((product ^ sign) - sign) >> 8;
+      const Lanes l = ((Lanes)((c * left) >> 4) ^ sign) - sign;
+      const Lanes r = ((Lanes)((c * right) >> 4) ^ sign) - sign;
+      const __mmask16 keep = frames - j >= 16 ? 0xFFFF : static_cast<__mmask16>((1u << (frames - j)) - 1u);
+      const Lanes heldLeft = (Lanes)_mm512_maskz_loadu_epi32(keep, leftOut + j);
+      const Lanes heldRight = (Lanes)_mm512_maskz_loadu_epi32(keep, rightOut + j);
+      _mm512_mask_storeu_epi32(leftOut + j, keep, (__m512i)(heldLeft + l));
+      _mm512_mask_storeu_epi32(rightOut + j, keep, (__m512i)(heldRight + r));
+    }
+  }
+#pragma GCC diagnostic pop
+#endif
+
   // A 16-bit voice read at one sample a frame or faster: each frame picks up
   // its sample's contribution.
   // The samples are gathered first, one per frame (high notes skip most of
@@ -368,10 +447,23 @@ struct TzMixerLoops {
   }
 };
 
+#ifdef QM_MIXER_PERMUTED_WORDS
+namespace {
+// Asked once, at start; the processor's features are read first, since this
+// may run before the runtime's own constructors.
+const bool gPermutedWords = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}();
+}  // namespace
+#endif
+
 TzMixer::TzMixer() {
   std::memset(monoAccumulator_, 0, sizeof monoAccumulator_);
   std::memset(stereoAccumulator_, 0, sizeof stereoAccumulator_);
   std::memset(stereoSteps_, 0, sizeof stereoSteps_);
+  std::memset(fastLeft_, 0, sizeof fastLeft_);
+  std::memset(fastRight_, 0, sizeof fastRight_);
 }
 
 TzMixer::~TzMixer() = default;
@@ -475,6 +567,7 @@ void TzMixer::mixStereo(int16_t* out, int32_t frames) {
     int32_t n = std::min(frames, kStereoChunk);
     // Both accumulators are left zeroed by the chunk before.
     bool stepped = false;  // some voice added to stereoSteps_
+    bool fast = false;     // some voice added to fastLeft_ and fastRight_
     int32_t waiting = -1;  // a through-playing 8-bit voice without its partner yet
     for (int32_t i = 0; i < voiceCount_; ++i) {
       TzVoice& v = voices_[i];
@@ -502,9 +595,18 @@ void TzMixer::mixStereo(int16_t* out, int32_t frames) {
         // 16-bit data read at one sample a frame or faster: each frame's
         // sample. Slower: the window of samples, which then fits.
         if (v.step_ >= 65536) {
-          TzMixerLoops::addWordFrames(v.position_, v.fraction_ & 0xFFFF, v.step_, v.volume_, v.pan_, wordHalves_,
-                                      stereoAccumulator_, n, kStereoChunk);
+#ifdef QM_MIXER_PERMUTED_WORDS
+          if (gPermutedWords && TzMixerLoops::permutedWordsFit(v.position_, v.end_, v.fraction_ & 0xFFFF, v.step_, n)) {
+            TzMixerLoops::addPermutedWords(v.position_, v.fraction_ & 0xFFFF, v.step_, v.volume_, v.pan_, fastLeft_,
+                                           fastRight_, n);
+          } else
+#endif
+          {
+            TzMixerLoops::addFastWords(v.position_, v.fraction_ & 0xFFFF, v.step_, v.volume_, v.pan_, fastLeft_,
+                                       fastRight_, n);
+          }
           TzMixerLoops::advanceThrough(v, n);
+          fast = true;
           continue;
         }
         if (TzMixerLoops::fillWordEntries(v, samples, wordHalves_)) {
@@ -528,6 +630,13 @@ void TzMixer::mixStereo(int16_t* out, int32_t frames) {
       for (int32_t j = 0; j < n; ++j) {
         sum += stereoSteps_[j];
         stereoSteps_[j] = sum;
+      }
+    }
+    if (fast) {
+      for (int32_t j = 0; j < n; ++j) {
+        stereoAccumulator_[j] += static_cast<int64_t>(fastRight_[j]) * 4294967296LL + fastLeft_[j];
+        fastLeft_[j] = 0;
+        fastRight_[j] = 0;
       }
     }
     for (int32_t j = 0; j < n; ++j) {

@@ -97,6 +97,11 @@ class TzMixer {
   // the same way; its running sum adds to the stereo accumulator. Both are
   // zero between chunks.
   int64_t stereoSteps_[kChunkFrames / 2];
+  // The left and right sums of the 16-bit voices read at a sample a frame or
+  // faster, added to the stereo accumulator at the end of a chunk; zero
+  // between chunks.
+  int32_t fastLeft_[kChunkFrames / 2];
+  int32_t fastRight_[kChunkFrames / 2];
   ByteTable byteTables_[kMaxVoices];
   TzMixerStepDivider stepDividers_[kMaxVoices];
   // The stereo contributions of one 16-bit voice's source window, each as

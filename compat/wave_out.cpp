@@ -46,6 +46,8 @@ std::string gLastError;
 bool gUsePump = false;
 std::set<CompatWaveOut*> gDevices;
 std::atomic<int> gMasterGain{256};
+// setWaveOutProcessEnding: closes may leave the system's device open.
+bool gProcessEnding = false;
 
 // Defaults for the entries a backend leaves out.
 bool defaultInit(std::string*) { return true; }
@@ -66,6 +68,7 @@ Backend withDefaults(const Backend& b) {
   if (!r.open) r.open = defaultOpen;
   if (!r.start) r.start = defaultStart;
   if (!r.close) r.close = defaultClose;
+  if (!r.leave) r.leave = r.close;
   return r;
 }
 
@@ -298,11 +301,17 @@ MMRESULT waveOutClose(HWAVEOUT device) {
     std::lock_guard<std::mutex> lock(device->queueLock);
     if (device->head) return WAVERR_STILLPLAYING;
   }
+  bool ending;
   {
     std::lock_guard<std::mutex> lock(gStateLock);
     gDevices.erase(device);
+    ending = gProcessEnding;
   }
-  device->backend.close(device->backendDevice);
+  if (ending) {
+    device->backend.leave(device->backendDevice);
+  } else {
+    device->backend.close(device->backendDevice);
+  }
   if (device->callback) device->callback(device, WOM_CLOSE, device->instance, 0, 0);
   delete device;
   return MMSYSERR_NOERROR;
@@ -319,12 +328,25 @@ std::string waveOutLastError() {
   return gLastError;
 }
 
-void waveOutShutdown() {
+void setWaveOutProcessEnding(bool ending) {
   std::lock_guard<std::mutex> lock(gStateLock);
-  if (!gDevices.empty()) return;
-  if (gBackendChosen) gBackend.quit();
-  gBackendChosen = false;
-  gLastError.clear();
+  gProcessEnding = ending;
+}
+
+void waveOutShutdown() {
+  void (*quit)() = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(gStateLock);
+    if (!gDevices.empty()) return;
+    if (gBackendChosen) quit = gBackend.quit;
+    gBackendChosen = false;
+    gLastError.clear();
+    gProcessEnding = false;
+  }
+  // Outside the state lock: freeing a device left open takes the audio
+  // system's lock of it, which its thread held when it called back into the
+  // core (and so into the state lock) while the device was open.
+  if (quit) quit();
 }
 
 void useWaveOutPump(bool on) {

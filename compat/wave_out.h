@@ -121,8 +121,17 @@ int masterGain();
 // line that tells the user sound is off; empty when nothing failed.
 std::string waveOutLastError();
 
-// Tests: forgets the backend (closing the system's audio), so that the next
-// call chooses again from the environment. No device may be open.
+// While the process is ending (true), waveOutClose still returns only when
+// no callback runs and none will, but it may leave the system's device open
+// (paused, playing silence) for the end of the process to free: freeing it
+// would wait while the audio system plays its buffers out, over 90 ms with
+// SDL. The shell's shutdown sets it around its own work. Devices left so
+// are freed by waveOutShutdown.
+void setWaveOutProcessEnding(bool ending);
+
+// Tests: forgets the backend (closing the system's audio and any device left
+// open as the process ended), so that the next call chooses again from the
+// environment, and ends setWaveOutProcessEnding. No device may be open.
 void waveOutShutdown();
 
 }  // namespace compat

@@ -138,42 +138,31 @@ template <class Op>
   }
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// The processor's 32-byte vectors where it has them, sixteen pixels at a
-// time; shorter spans as above.
-template <class Op>
-[[gnu::target("avx2"), gnu::noinline]] void wideSpan(uint16_t* __restrict d, const uint16_t* __restrict s, int n,
-                                                     const Op& op) {
-  if (n < 16) {
-    vectorSpan(d, s, n, op);
-  } else {
-    Lanes<32>::span(d, s, n, op);
-  }
-}
-// Asked once, at start; the processor's features are read first, since
-// this may run before the runtime's own constructors.
-const bool gWideSpans = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
-}();
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define QM_BLOB_WIDE_SPANS 1
 #endif
 
-template <class Op>
-inline void forwardSpan(uint16_t* __restrict d, const uint16_t* __restrict s, int n, const Op& op) {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  if (gWideSpans && n >= 16) return wideSpan(d, s, n, op);
-#endif
-  vectorSpan(d, s, n, op);
+// A forward span with vectors of up to Bytes bytes.
+template <int Bytes, class Op>
+[[gnu::always_inline]] inline void forwardSpan(uint16_t* __restrict d, const uint16_t* __restrict s, int n,
+                                               const Op& op) {
+  if (Bytes >= 64 && n >= 32) {
+    Lanes<64>::span(d, s, n, op);
+  } else if (Bytes >= 32 && n >= 16) {
+    Lanes<32>::span(d, s, n, op);
+  } else {
+    vectorSpan(d, s, n, op);
+  }
 }
 
 // The blob's pixels never overlap the plane drawn into, which lets the
-// compiler vectorise these loops without checks.
-template <class Op>
-inline void span(uint16_t* __restrict d, int step, const uint16_t* __restrict s, int n, const Op& op) {
-  if constexpr (std::is_same_v<Op, BlendOp>) {
-    if (step > 0) return forwardSpan(d, s, n, op);
-  } else if constexpr (std::is_same_v<Op, AddOp>) {
-    if (step > 0) return forwardSpan(d, s, n, op);
+// compiler vectorise these loops without checks. Blends and additive light
+// go forward a vector at a time; the rest pixel by pixel.
+template <int Bytes, class Op>
+[[gnu::always_inline]] inline void span(uint16_t* __restrict d, int step, const uint16_t* __restrict s, int n,
+                                        const Op& op) {
+  if constexpr (std::is_same_v<Op, BlendOp> || std::is_same_v<Op, AddOp>) {
+    if (step > 0) return forwardSpan<Bytes>(d, s, n, op);
   }
   if (step > 0) {
     for (int i = 0; i < n; ++i) op(d[i], s[i]);
@@ -182,59 +171,145 @@ inline void span(uint16_t* __restrict d, int step, const uint16_t* __restrict s,
   }
 }
 
-inline void maskSpan(const Placement& p, uint16_t* d, int step, int n) {
-  uint16_t* m = p.dest->maskBits + (d - p.dest->imageBits);
-  if (step > 0) {
-    std::fill_n(m, n, 0);
-  } else {
-    std::fill_n(m - (n - 1), n, 0);
-  }
-}
-
-template <class Op>
-void drawUnmasked(const ZVBlob& blob, const Placement& p, const Op& op) {
+template <int Bytes, class Op>
+[[gnu::always_inline]] inline void drawUnmasked(const ZVBlob& blob, const Placement& p, const Op& op) {
   const int step = p.flipX ? -1 : 1;
   const int n = p.u1 - p.u0;
   for (int v = p.v0; v < p.v1; ++v) {
     const uint16_t* s = blob.pixels + static_cast<size_t>(v) * p.width + p.u0;
-    span(target(p, p.u0, v), step, s, n, op);
+    span<Bytes>(target(p, p.u0, v), step, s, n, op);
   }
 }
 
-template <class Op>
-void drawMasked(const ZVBlob& blob, const Placement& p, const Op& op) {
+// The rows of a masked blob, from the first visible one: Clipped when the
+// visible columns are not the whole width. The pixel stores could alias the
+// plane's and the blob's fields (all are 16-bit), so what the loop needs of
+// them is read into locals once.
+template <int Bytes, bool Clipped, class Op>
+[[gnu::always_inline]] inline void drawMaskedRows(const ZVBlob& blob, const Placement& p, const Op& op,
+                                                  const uint8_t* runs, size_t pixel, bool opaque) {
   const int step = p.flipX ? -1 : 1;
-  const bool touchMask = p.dest->maskBits != nullptr;
+  uint16_t* const image = p.dest->imageBits;
+  uint16_t* const mask = p.dest->maskBits;
+  const ptrdiff_t stride = p.dest->stride;
+  const uint16_t* const pixels = blob.pixels;
+  const uint8_t* const runsEnd = blob.mask + blob.maskLength;
+  const int width = p.width, u0 = p.u0, u1 = p.u1;
+  // Destination of source pixel (u, v): row + step x u, with row moving on
+  // by rowStep from the first visible row.
+  const ptrdiff_t rowStep = p.flipY ? -stride : stride;
+  const int firstY = p.flipY ? p.y + p.height - 1 - p.v0 : p.y + p.v0;
+  ptrdiff_t row = static_cast<ptrdiff_t>(firstY) * stride + (p.flipX ? p.x + p.width - 1 : p.x);
+  // Runs come in pairs, a transparent one then an opaque one; a row may end
+  // after either, and the next row goes on with the other kind.
+  for (int v = p.v0; v < p.v1; ++v, row += rowStep) {
+    int u = 0;
+    bool transparentFirst = !opaque;
+    for (;;) {
+      if (transparentFirst) {
+        if (u >= width || runs >= runsEnd) {
+          opaque = false;
+          break;
+        }
+        u += *runs++;
+      }
+      transparentFirst = true;
+      if (u >= width || runs >= runsEnd) {
+        opaque = true;
+        break;
+      }
+      const int length = *runs++;
+      int a = u, b = u + length;
+      if constexpr (Clipped) {
+        a = std::max(a, u0);
+        b = std::min(b, u1);
+      }
+      if (a < b) {
+        // Only columns inside the plane make a pointer.
+        const ptrdiff_t at = row + step * a;
+        span<Bytes>(image + at, step, pixels + pixel + (a - u), b - a, op);
+        if (mask) std::fill_n(mask + (step > 0 ? at : at - (b - a - 1)), b - a, 0);
+      }
+      pixel += length;
+      u += length;
+    }
+  }
+}
+
+template <int Bytes, class Op>
+[[gnu::always_inline]] inline void drawMasked(const ZVBlob& blob, const Placement& p, const Op& op) {
+  // The runs of the rows above the visible ones are only counted.
   const uint8_t* runs = blob.mask;
-  size_t pos = 0;
+  const uint8_t* const runsEnd = runs + blob.maskLength;
   size_t pixel = 0;
   bool opaque = false;
-  for (int v = 0; v < p.v1; ++v) {
+  for (int v = 0; v < p.v0; ++v) {
     int u = 0;
-    while (u < p.width && pos < blob.maskLength) {
-      const int length = runs[pos++];
-      if (opaque && v >= p.v0) {
-        const int a = std::max(u, p.u0);
-        const int b = std::min(u + length, p.u1);
-        if (a < b) {
-          uint16_t* d = target(p, a, v);
-          span(d, step, blob.pixels + pixel + (a - u), b - a, op);
-          if (touchMask) maskSpan(p, d, step, b - a);
-        }
-      }
+    while (u < p.width && runs < runsEnd) {
+      const int length = *runs++;
       if (opaque) pixel += length;
       u += length;
       opaque = !opaque;
     }
   }
+  if (p.u0 == 0 && p.u1 == p.width) {
+    drawMaskedRows<Bytes, false>(blob, p, op, runs, pixel, opaque);
+  } else {
+    drawMaskedRows<Bytes, true>(blob, p, op, runs, pixel, opaque);
+  }
 }
+
+template <int Bytes, class Op>
+[[gnu::always_inline]] inline void drawWithin(const ZVBlob& blob, const Placement& p, const Op& op) {
+  if (blob.hasMask) {
+    drawMasked<Bytes>(blob, p, op);
+  } else {
+    drawUnmasked<Bytes>(blob, p, op);
+  }
+}
+
+// The widest vectors of the processor, in bytes, as the blend and additive
+// draws use them; the processor's features are read first, since this may
+// run before the runtime's own constructors.
+int widestSpanBytes() {
+#ifdef QM_BLOB_WIDE_SPANS
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512bw")) return 64;
+  if (__builtin_cpu_supports("avx2")) return 32;
+#endif
+  return 16;
+}
+const int gWidestSpanBytes = widestSpanBytes();
+int gSpanBytes = gWidestSpanBytes;
+
+// Each width's copy of a draw; every function that takes or returns a wide
+// vector is inlined into it, so no call passes one.
+template <class Op>
+[[gnu::noinline]] void draw16(const ZVBlob& blob, const Placement& p, const Op& op) {
+  drawWithin<16>(blob, p, op);
+}
+#ifdef QM_BLOB_WIDE_SPANS
+template <class Op>
+[[gnu::target("avx2"), gnu::noinline]] void draw32(const ZVBlob& blob, const Placement& p, const Op& op) {
+  drawWithin<32>(blob, p, op);
+}
+template <class Op>
+[[gnu::target("avx2,avx512f,avx512bw"), gnu::noinline]] void draw64(const ZVBlob& blob, const Placement& p,
+                                                                    const Op& op) {
+  drawWithin<64>(blob, p, op);
+}
+#endif
 
 template <class Op>
 void drawWith(const ZVBlob& blob, const Placement& p, const Op& op) {
-  if (blob.hasMask) {
-    drawMasked(blob, p, op);
+  if constexpr (std::is_same_v<Op, BlendOp> || std::is_same_v<Op, AddOp>) {
+#ifdef QM_BLOB_WIDE_SPANS
+    if (gSpanBytes >= 64) return draw64(blob, p, op);
+    if (gSpanBytes >= 32) return draw32(blob, p, op);
+#endif
+    draw16(blob, p, op);
   } else {
-    drawUnmasked(blob, p, op);
+    drawWithin<16>(blob, p, op);
   }
 }
 
@@ -269,6 +344,14 @@ void copyMasked(const ZVBlob& blob, const Placement& p) {
 }
 
 }  // namespace
+
+int ZVBlobSpanBytes() { return gSpanBytes; }
+
+int ZVSetBlobSpanBytes(int bytes) {
+  gSpanBytes = bytes >= 64 ? 64 : bytes >= 32 ? 32 : 16;
+  gSpanBytes = std::min(gSpanBytes, gWidestSpanBytes);
+  return gSpanBytes;
+}
 
 long ZVCheckBlobMask(const uint8_t* mask, size_t length, int width, int height,
                      size_t pixelCount) {

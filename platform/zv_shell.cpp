@@ -9,6 +9,7 @@
 #include "compat/single_instance.h"
 #include "compat/string_table.h"
 #include "compat/tick_clock.h"
+#include "compat/wave_out.h"
 #include "compat/window.h"
 #include "platform/ctl_state.h"
 #include "platform/zv_app_bridge.h"
@@ -254,6 +255,10 @@ int32_t ZVOnError(int32_t status) {
 int32_t ZVStopApplication() {
   if (g_ctlState.stopping) return 0;
   g_ctlState.stopping = 1;
+  // The process ends after this: the sound stops at once, and the audio
+  // system's device is left for the process's end to free rather than
+  // waited for while it plays out.
+  compat::setWaveOutProcessEnding(true);
   if (g_ctlState.applicationStarted) {
     AppStop();
     g_ctlState.applicationStarted = 0;
@@ -268,6 +273,7 @@ int32_t ZVStopApplication() {
     ZVCloseSettingsFile();
   }
   if (g_highestLevelBegun >= 0) ZVDestroyResourceSet();
+  compat::setWaveOutProcessEnding(false);
   return 0;
 }
 

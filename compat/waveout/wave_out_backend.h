@@ -33,6 +33,11 @@ struct Backend {
   void (*start)(void* device);
   // Stops and frees the device; returns only when no pull runs.
   void (*close)(void* device);
+  // As close for a process that is ending: returns at once with no pull
+  // running and none to come, but may leave the system's device open, for
+  // quit or the end of the process to free, where freeing it would wait
+  // for the audio system to play its buffers out. Null: close.
+  void (*leave)(void* device);
 };
 
 const Backend& sdlBackend();

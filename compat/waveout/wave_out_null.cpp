@@ -5,7 +5,7 @@
 namespace compat::waveout {
 
 const Backend& nullBackend() {
-  static const Backend backend{"null", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const Backend backend{"null", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
   return backend;
 }
 

@@ -55,7 +55,7 @@ void pumpClose(void* device) {
 }  // namespace
 
 const Backend& pumpBackend() {
-  static const Backend backend{"pump", nullptr, nullptr, pumpDeviceCount, pumpOpen, pumpStart, pumpClose};
+  static const Backend backend{"pump", nullptr, nullptr, pumpDeviceCount, pumpOpen, pumpStart, pumpClose, nullptr};
   return backend;
 }
 

@@ -133,12 +133,13 @@ TEST_F(BlobTest, AlphaAndAdditiveLight) {
   EXPECT_EQ(px(1, 1), zv::addPixel(0x0841, 0xAAAA, 8));
 }
 
-// Runs of every length from 1 to 40 pixels, in rows up to 80 wide, so that
+// Runs of every length from 1 to 72 pixels, in rows up to 100 wide, so that
 // spans shorter than a vector, a vector exactly, and vectors with an
-// overlapping last one all occur; every pixel must equal the spread form
-// applied to what lay under it. Unmasked rows of 80 are drawn as well.
+// overlapping last one all occur at every vector width the processor offers;
+// every pixel must equal the spread form applied to what lay under it.
+// Unmasked rows of 100 are drawn as well.
 TEST_F(BlobTest, LongSpansBlendEveryPixelLikeTheSpreadForm) {
-  constexpr int kWidth = 80, kHeight = 24;
+  constexpr int kWidth = 100, kHeight = 24;
   qmtools::BstBlob masked{20, kWidth, kHeight, {}, {}};
   qmtools::BstBlob square{21, kWidth, kHeight, {}, {}};
   uint32_t x = 7;
@@ -152,7 +153,7 @@ TEST_F(BlobTest, LongSpansBlendEveryPixelLikeTheSpreadForm) {
   for (int i = 0; i < kWidth * kHeight; ++i) {
     if (left == 0) {
       opaque = !opaque;
-      run = run % 40 + 1;
+      run = run % 72 + 1;
       left = run;
     }
     --left;
@@ -163,32 +164,47 @@ TEST_F(BlobTest, LongSpansBlendEveryPixelLikeTheSpreadForm) {
   const std::vector<uint8_t> bytes = qmtools::writeBst({masked, square}, {});
   ZVBlobSet set;
   ASSERT_GE(set.parse(bytes.data(), bytes.size()), 0);
-  for (uint16_t id : {uint16_t{20}, uint16_t{21}}) {
-    for (uint16_t flags : {uint16_t{0}, kBlobAdditive, kBlobFlipHorizontal,
-                           static_cast<uint16_t>(kBlobAdditive | kBlobFlipHorizontal)}) {
-      for (int alpha : {8, 100, 128, 255, 256}) {
-        if (!(flags & kBlobAdditive) && alpha == 256) continue;  // an opaque copy
-        drawInto(kWidth + 3, kHeight, 0);
-        std::vector<uint16_t> before(static_cast<size_t>(target.stride) * kHeight);
-        for (uint16_t& p : before) p = next();
-        std::copy(before.begin(), before.end(), target.imageBits);
-        ASSERT_EQ(ZVDrawBlob(id, 3, 0, flags, alpha), 0);
-        const qmtools::BstBlob& b = id == 20 ? masked : square;
-        for (int v = 0; v < kHeight; ++v) {
-          for (int u = 0; u < kWidth; ++u) {
-            const int X = 3 + ((flags & kBlobFlipHorizontal) ? kWidth - 1 - u : u);
-            const size_t at = static_cast<size_t>(v) * target.stride + X;
-            const size_t source = static_cast<size_t>(v) * kWidth + u;
-            const bool drawn = b.opaque.empty() || b.opaque[source];
-            const uint16_t want = drawn ? zv::combinePixel(before[at], b.pixels[source], alpha, flags) : before[at];
-            ASSERT_EQ(target.imageBits[at], want) << "blob " << id << " flags " << flags << " alpha " << alpha
-                                                  << " at " << u << ", " << v;
+  const int widest = ZVBlobSpanBytes();
+  // Drawn whole, and cut on the left and at the top.
+  const int positions[][2] = {{3, 0}, {-7, -3}};
+  for (int vectorBytes = 16; vectorBytes <= widest; vectorBytes *= 2) {
+    ASSERT_EQ(ZVSetBlobSpanBytes(vectorBytes), vectorBytes);
+    for (uint16_t id : {uint16_t{20}, uint16_t{21}}) {
+      for (uint16_t flags : {uint16_t{0}, kBlobAdditive, kBlobFlipHorizontal,
+                             static_cast<uint16_t>(kBlobAdditive | kBlobFlipHorizontal)}) {
+        for (int alpha : {8, 100, 128, 255, 256}) {
+          if (!(flags & kBlobAdditive) && alpha == 256) continue;  // an opaque copy
+          for (const auto& [ox, oy] : positions) {
+            drawInto(kWidth + 3, kHeight, 0);
+            std::vector<uint16_t> before(static_cast<size_t>(target.stride) * kHeight);
+            for (uint16_t& p : before) p = next();
+            std::copy(before.begin(), before.end(), target.imageBits);
+            ASSERT_EQ(ZVDrawBlob(id, ox, oy, flags, alpha), 0);
+            const qmtools::BstBlob& b = id == 20 ? masked : square;
+            std::vector<uint16_t> want = before;
+            for (int v = 0; v < kHeight; ++v) {
+              for (int u = 0; u < kWidth; ++u) {
+                const int X = ox + ((flags & kBlobFlipHorizontal) ? kWidth - 1 - u : u);
+                const int Y = oy + v;
+                const size_t source = static_cast<size_t>(v) * kWidth + u;
+                if (X < 0 || X >= target.width || Y < 0 || Y >= kHeight) continue;
+                if (!b.opaque.empty() && !b.opaque[source]) continue;
+                uint16_t& w = want[static_cast<size_t>(Y) * target.stride + X];
+                w = zv::combinePixel(w, b.pixels[source], alpha, flags);
+              }
+            }
+            for (size_t at = 0; at < want.size(); ++at) {
+              ASSERT_EQ(target.imageBits[at], want[at])
+                  << vectorBytes << "-byte vectors, blob " << id << " at " << ox << ", " << oy << " flags " << flags
+                  << " alpha " << alpha << ": pixel " << at % target.stride << ", " << at / target.stride;
+            }
           }
         }
-        EXPECT_EQ(target.imageBits[0], before[0]);
       }
     }
   }
+  ZVSetBlobSpanBytes(widest);
+  EXPECT_EQ(ZVBlobSpanBytes(), widest);
 }
 
 TEST_F(BlobTest, MaskedBlobMarksTheDrawPlaneMaskOpaque) {
