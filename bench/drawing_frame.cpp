@@ -18,31 +18,20 @@
 #include <vector>
 
 #include "compat/gdi.h"
-#include "compat/gdi_window.h"
+#include "frame_window.h"
 #include "framework/zvf_application.h"
 #include "framework/zvf_graphics.h"
-#include "platform/zv_graphics.h"
 #include "platform/zv_graphics_content.h"
-#include "platform/zv_graphics_set.h"
 #include "tools/lib/pln_writer.h"
 
 namespace {
 
-constexpr int kWidth = 480;
-constexpr int kHeight = 640;
+using benchframe::BM_PlainCopy;
+using benchframe::kHeight;
+using benchframe::kWidth;
+
 constexpr uint16_t kMode = 70;
 constexpr uint16_t kBackground = 1;
-
-// The window's client area: an image in memory.
-std::vector<uint16_t> g_window(static_cast<size_t>(kWidth) * kHeight);
-HWND windowHandle() { return reinterpret_cast<HWND>(uintptr_t{0x5157}); }
-uint16_t* windowPixels(HWND, int* width, int* height) {
-  *width = kWidth;
-  *height = kHeight;
-  return g_window.data();
-}
-void windowPresent(HWND, const RECT*, int) {}
-const compat::GdiWindowBackend kWindow{windowPixels, windowPresent};
 
 // The background plane and the one mode, served from memory.
 class Content : public ZVGraphicsContent {
@@ -93,14 +82,7 @@ Content g_content;
 FrameApp* g_app = nullptr;
 
 bool startApplication() {
-  compat::setGdiWindowBackend(&kWindow);
-  ZVSetGraphicsContent(&g_content);
-  ZVGraphicsConfig config;
-  config.window = windowHandle();
-  config.planeTableSize = 10;
-  config.blobTableSize = 1000;
-  config.blobSetTableSize = 20;
-  if (ZVStartGraphics(config) != 0) return false;
+  if (!benchframe::startWindowGraphics(&g_content)) return false;
   g_app = new FrameApp;
   if (g_app->initialise() != 0 || !g_app->graphics()) return false;
   if (g_app->graphics()->loadPlane(kBackground, 0) != 0) return false;
@@ -112,20 +94,9 @@ bool startApplication() {
 void stopApplication() {
   delete g_app;
   g_app = nullptr;
-  ZVStopGraphics();
-  ZVSetGraphicsContent(nullptr);
-  compat::setGdiWindowBackend(nullptr);
+  benchframe::stopWindowGraphics();
 }
 
-void BM_PlainCopy(benchmark::State& state) {
-  std::vector<uint16_t> from(static_cast<size_t>(kWidth) * kHeight, 0x1234);
-  std::vector<uint16_t> to(from.size());
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size() * sizeof(uint16_t));
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-}
 BENCHMARK(BM_PlainCopy);
 
 void BM_IdleFrame(benchmark::State& state) {

@@ -14,7 +14,7 @@
 
 #include "bench_ratios.h"
 #include "compat/gdi.h"
-#include "compat/gdi_window.h"
+#include "frame_window.h"
 #include "framework/zvf_form_handler.h"
 #include "framework/zvf_graphics.h"
 #include "framework/zvf_ui.h"
@@ -24,26 +24,13 @@
 #include "game/app_moth.h"
 #include "platform/ctl_state.h"
 #include "platform/zv_database_path.h"
-#include "platform/zv_graphics.h"
-#include "platform/zv_graphics_set.h"
 #include "platform/zv_resource_graphics_content.h"
 #include "platform/zv_resource_set.h"
 #include "platform/zv_system.h"
 
 namespace {
 
-constexpr int kWidth = 480;
-constexpr int kHeight = 640;
-
-std::vector<uint16_t> g_window(static_cast<size_t>(kWidth) * kHeight);
-HWND windowHandle() { return reinterpret_cast<HWND>(uintptr_t{0x6a6d}); }
-uint16_t* windowPixels(HWND, int* width, int* height) {
-  *width = kWidth;
-  *height = kHeight;
-  return g_window.data();
-}
-void windowPresent(HWND, const RECT*, int) {}
-const compat::GdiWindowBackend kWindow{windowPixels, windowPresent};
+using benchframe::BM_PlainCopy;
 
 ZVResourceGraphicsContent g_content;
 CAppApplication* g_app = nullptr;
@@ -68,14 +55,7 @@ bool startApplication() {
   std::memcpy(g_ctlConfig.creatorCode, "mQvZ", 4);
   ZVSetContentFolder(QM_BINARY_DIR);
   if (ZVCreateResourceSet() != 0 || ZVAddResourceSources() != 0) return false;
-  compat::setGdiWindowBackend(&kWindow);
-  ZVSetGraphicsContent(&g_content);
-  ZVGraphicsConfig config;
-  config.window = windowHandle();
-  config.planeTableSize = 10;
-  config.blobTableSize = 1000;
-  config.blobSetTableSize = 20;
-  if (ZVStartGraphics(config) != 0) return false;
+  if (!benchframe::startWindowGraphics(&g_content)) return false;
   g_app = new CAppApplication;
   if (g_app->initialise() != 0) return false;
   ZVSeedRandom(74);
@@ -90,21 +70,10 @@ bool startApplication() {
 void stopApplication() {
   delete g_app;
   g_app = nullptr;
-  ZVStopGraphics();
-  ZVSetGraphicsContent(nullptr);
-  compat::setGdiWindowBackend(nullptr);
+  benchframe::stopWindowGraphics();
   ZVDestroyResourceSet();
 }
 
-void BM_PlainCopy(benchmark::State& state) {
-  std::vector<uint16_t> from(static_cast<size_t>(kWidth) * kHeight, 0x1234);
-  std::vector<uint16_t> to(from.size());
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size() * sizeof(uint16_t));
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-}
 BENCHMARK(BM_PlainCopy);
 
 void BM_BusyFrame(benchmark::State& state) {

@@ -29,11 +29,7 @@ int32_t DeleteUserDatabase(CZVFObject* owner, const char16_t* databaseName) {
 }
 
 int32_t CAppDeleteUserForm::load(uint16_t formId, uint32_t userData) {
-  const int32_t status = loadScreen(formId, userData, 386, 387);
-  if (status != kZVOk) return status;
-  m_index = static_cast<int32_t>(userData);
-  showPlayerName(m_index);
-  return kZVOk;
+  return loadPlayerScreen(formId, userData, 386, 387, &m_index);
 }
 
 int32_t CAppDeleteUserForm::onControl(const ZVFControlEvent* event) {

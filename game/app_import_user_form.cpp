@@ -6,11 +6,7 @@
 #include "game/app_user_form.h"
 
 int32_t CAppImportUserForm::load(uint16_t formId, uint32_t userData) {
-  const int32_t status = loadScreen(formId, userData, 668, 669);
-  if (status != kZVOk) return status;
-  m_index = static_cast<int32_t>(userData);
-  showPlayerName(m_index);
-  return kZVOk;
+  return loadPlayerScreen(formId, userData, 668, 669, &m_index);
 }
 
 int32_t CAppImportUserForm::onControl(const ZVFControlEvent* event) {

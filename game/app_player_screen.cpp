@@ -75,6 +75,15 @@ uint32_t CAppPlayerScreen::checkNewName(const char16_t* name) const {
   return 0;
 }
 
+int32_t CAppPlayerScreen::loadPlayerScreen(uint16_t formId, uint32_t userData, int appLine, int handlerLine,
+                                           int32_t* index) {
+  const int32_t status = loadScreen(formId, userData, appLine, handlerLine);
+  if (status != kZVOk) return status;
+  *index = static_cast<int32_t>(userData);
+  showPlayerName(*index);
+  return kZVOk;
+}
+
 void CAppPlayerScreen::showPlayerName(int index) {
   char16_t name[kAppUserNameSize] = {};
   const CAppPreferences* prefs = m_pApp ? m_pApp->preferences() : nullptr;

@@ -38,6 +38,10 @@ class CAppPlayerScreen : public CZVFForm {
   // (none: reported at handlerLine, -50), the widgets' images, then the
   // base load.
   int32_t loadScreen(uint16_t formId, uint32_t userData, int appLine, int handlerLine);
+  // The load of a screen about one player: loadScreen, then the user
+  // parameter (the player's index, a value, not a pointer) kept in *index
+  // and that player's name shown.
+  int32_t loadPlayerScreen(uint16_t formId, uint32_t userData, int appLine, int handlerLine, int32_t* index);
 
   CAppApplication* app() const { return m_pApp; }
 

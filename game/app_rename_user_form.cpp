@@ -9,10 +9,8 @@ constexpr uint32_t kShiftKey = 16;
 }  // namespace
 
 int32_t CAppRenameUserForm::load(uint16_t formId, uint32_t userData) {
-  const int32_t status = loadScreen(formId, userData, 543, 544);
+  const int32_t status = loadPlayerScreen(formId, userData, 543, 544, &m_index);
   if (status != kZVOk) return status;
-  m_index = static_cast<int32_t>(userData);
-  showPlayerName(m_index);
   CZVFForm::handleKey(kShiftKey, 0, 0);
   return kZVOk;
 }

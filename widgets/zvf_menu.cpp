@@ -47,6 +47,28 @@ int32_t CZVFMenu::create(uint16_t menuId, const uint8_t* record, uint32_t size) 
   return CZVFMenu::createAt(menuId, record, size, 0, 0, 0);
 }
 
+int32_t CZVFMenu::createAlongEdge(uint16_t menuId, const uint8_t* record, uint32_t size) {
+  const int32_t status = CZVFMenu::create(menuId, record, size);
+  if (status < 0) return status;
+  uint8_t placement = 0;
+  ZVFMenuRecordReader(record, size).u8(1, &placement);
+  const int16_t y = (placement & kZVFMenuPlaceBottom) ? static_cast<int16_t>(screenHeight()) : 0;
+  return createAt(menuId, record, size, 0, y, placement);
+}
+
+int32_t CZVFMenu::createAtPlacement(uint16_t menuId, const uint8_t* record, uint32_t size) {
+  const int32_t status = CZVFMenu::create(menuId, record, size);
+  if (status < 0) return status;
+  uint8_t flags = 0;
+  ZVFMenuRecordReader(record, size).u8(1, &flags);
+  if ((flags & 0x0F) == 0) flags = kZVFMenuPlaceTop | kZVFMenuPlaceLeft;
+  const int w = screenWidth();
+  const int h = screenHeight();
+  const int x = (flags & kZVFMenuPlaceLeft) ? 0 : (flags & kZVFMenuPlaceRight) ? w : w / 2;
+  const int y = (flags & kZVFMenuPlaceTop) ? 0 : (flags & kZVFMenuPlaceBottom) ? h : h / 2;
+  return createAt(menuId, record, size, static_cast<int16_t>(x), static_cast<int16_t>(y), flags);
+}
+
 void CZVFMenu::applySkin(const ZVFMenuSkin&) {}
 
 void CZVFMenu::show(uint8_t shown) {

@@ -142,6 +142,13 @@ class CZVFMenu : public CZVFObject {
   void resetIdleFrames();
   uint16_t screenWidth() const;
   uint16_t screenHeight() const;
+  // The default anchors of create: after the base, the kind's createAt with
+  // the record's placement byte. A bar lies along the top edge of the screen,
+  // or along the bottom one with kZVFMenuPlaceBottom. A pop-up stands at the
+  // screen's corner, edge or centre the placement names (top left when it
+  // names none).
+  int32_t createAlongEdge(uint16_t menuId, const uint8_t* record, uint32_t size);
+  int32_t createAtPlacement(uint16_t menuId, const uint8_t* record, uint32_t size);
   // Blob sizes, 0 for a missing image or id 0xFFFF.
   int blobWidth(uint16_t id) const;
   int blobHeight(uint16_t id) const;

@@ -13,12 +13,7 @@ CZVFMenuBar::CZVFMenuBar(CZVFObject* owner) : CZVFMenu(owner) {}
 CZVFMenuBar::~CZVFMenuBar() = default;
 
 int32_t CZVFMenuBar::create(uint16_t menuId, const uint8_t* record, uint32_t size) {
-  const int32_t status = CZVFMenu::create(menuId, record, size);
-  if (status < 0) return status;
-  uint8_t placement = 0;
-  ZVFMenuRecordReader(record, size).u8(1, &placement);
-  const int16_t y = (placement & kZVFMenuPlaceBottom) ? static_cast<int16_t>(screenHeight()) : 0;
-  return createAt(menuId, record, size, 0, y, placement);
+  return createAlongEdge(menuId, record, size);
 }
 
 int32_t CZVFMenuBar::createAt(uint16_t menuId, const uint8_t* record, uint32_t size, int16_t x,

@@ -14,16 +14,7 @@ CZVFMenuPopup::CZVFMenuPopup(CZVFObject* owner) : CZVFMenu(owner) {}
 CZVFMenuPopup::~CZVFMenuPopup() = default;
 
 int32_t CZVFMenuPopup::create(uint16_t menuId, const uint8_t* record, uint32_t size) {
-  const int32_t status = CZVFMenu::create(menuId, record, size);
-  if (status < 0) return status;
-  uint8_t flags = 0;
-  ZVFMenuRecordReader(record, size).u8(1, &flags);
-  if ((flags & 0x0F) == 0) flags = kZVFMenuPlaceTop | kZVFMenuPlaceLeft;
-  const int w = screenWidth();
-  const int h = screenHeight();
-  const int x = (flags & kZVFMenuPlaceLeft) ? 0 : (flags & kZVFMenuPlaceRight) ? w : w / 2;
-  const int y = (flags & kZVFMenuPlaceTop) ? 0 : (flags & kZVFMenuPlaceBottom) ? h : h / 2;
-  return createAt(menuId, record, size, static_cast<int16_t>(x), static_cast<int16_t>(y), flags);
+  return createAtPlacement(menuId, record, size);
 }
 
 int32_t CZVFMenuPopup::createAt(uint16_t menuId, const uint8_t* record, uint32_t size, int16_t x,

@@ -32,14 +32,7 @@ CZVFMenuPopupFullScreen::CZVFMenuPopupFullScreen(CZVFObject* owner) : CZVFMenu(o
 CZVFMenuPopupFullScreen::~CZVFMenuPopupFullScreen() = default;
 
 int32_t CZVFMenuPopupFullScreen::create(uint16_t menuId, const uint8_t* record, uint32_t size) {
-  const int32_t status = CZVFMenu::create(menuId, record, size);
-  if (status < 0) return status;
-  uint8_t flags = record && size > 1 ? record[1] : 0;
-  if ((flags & 0x0F) == 0) flags = 5;
-  const int W = screenWidth(), H = screenHeight();
-  const int x = (flags & 0x04) ? 0 : (flags & 0x08) ? W : W / 2;
-  const int y = (flags & 0x01) ? 0 : (flags & 0x02) ? H : H / 2;
-  return createAt(menuId, record, size, static_cast<int16_t>(x), static_cast<int16_t>(y), flags);
+  return createAtPlacement(menuId, record, size);
 }
 
 int32_t CZVFMenuPopupFullScreen::createAt(uint16_t menuId, const uint8_t* record, uint32_t size, int16_t x,

@@ -14,6 +14,7 @@
 #include "game/app_layouts.h"
 #include "game/app_load_screen.h"
 #include "tests/framework/drawing_fixture.h"
+#include "tests/game/reference_picture.h"
 #include "tools/lib/png_picture.h"
 
 namespace {
@@ -69,18 +70,7 @@ TEST_P(StartupPictures, TheLoadScreenOfEachModeMatchesItsReference) {
   const qmtools::RgbPicture picture =
       qmtools::pictureFromRgb565(last.data(), row.width, row.height, row.width);
   const std::string name = "loadscreen-" + std::to_string(row.code) + ".png";
-  ASSERT_TRUE(qmtools::writePng(std::string(QM_TEST_SCRATCH) + "/" + name, picture));
-  const std::string reference = std::string(QM_SOURCE_DIR) + "/tests/game/reference/" + name;
-  const char* update = std::getenv("QM_UPDATE_REFERENCES");
-  if (update && std::string(update) == "1") {
-    ASSERT_TRUE(qmtools::writePng(reference, picture));
-    return;
-  }
-  qmtools::RgbPicture expected;
-  ASSERT_TRUE(qmtools::readPng(reference, &expected)) << reference;
-  const qmtools::PictureDifference diff = qmtools::comparePictures(picture, expected, 8);
-  EXPECT_TRUE(diff.sameSize);
-  EXPECT_LE(diff.differingShare, 0.002) << "up to " << diff.maxChannelDelta;
+  apptest::matchesGameReference(picture, name);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModes, StartupPictures, ::testing::Range(0, kAppScreenModeCount));

@@ -23,6 +23,7 @@
 #include "platform/zv_settings.h"
 #include "platform/zv_sound.h"
 #include "tests/framework/drawing_fixture.h"
+#include "tests/game/reference_picture.h"
 #include "tools/lib/png_picture.h"
 
 namespace apptest {
@@ -117,18 +118,7 @@ class BuiltContentApp : public ::testing::Test {
   void expectPicture(const std::string& name) {
     const std::vector<uint16_t> pixels = qmtest::TestWindow::pixels();
     const qmtools::RgbPicture picture = qmtools::pictureFromRgb565(pixels.data(), width, height, width);
-    ASSERT_TRUE(qmtools::writePng(std::string(QM_TEST_SCRATCH) + "/" + name + ".png", picture));
-    const std::string reference = std::string(QM_SOURCE_DIR) + "/tests/game/reference/" + name + ".png";
-    const char* update = std::getenv("QM_UPDATE_REFERENCES");
-    if (update && std::string(update) == "1") {
-      ASSERT_TRUE(qmtools::writePng(reference, picture));
-      GTEST_SKIP() << "wrote " << reference;
-    }
-    qmtools::RgbPicture expected;
-    ASSERT_TRUE(qmtools::readPng(reference, &expected)) << reference;
-    const qmtools::PictureDifference diff = qmtools::comparePictures(picture, expected, 8);
-    EXPECT_TRUE(diff.sameSize);
-    EXPECT_LE(diff.differingShare, 0.002) << name << ": up to " << diff.maxChannelDelta;
+    if (matchesGameReference(picture, name + ".png")) GTEST_SKIP() << "wrote the reference " << name;
   }
 
   // Where the content databases lie; a test may gather its own there.

@@ -36,6 +36,7 @@
 #include "game/app_user_form.h"
 #include "platform/zv_system.h"
 #include "tests/framework/drawing_fixture.h"
+#include "tests/game/reference_picture.h"
 #include "tools/lib/png_picture.h"
 
 namespace {
@@ -229,18 +230,7 @@ class GameScreenApp : public ::testing::Test {
     }
     const qmtools::RgbPicture picture = qmtools::pictureFromRgb565(pixels.data(), w, h, w);
     const std::string name = "game-74-" + what + ".png";
-    ASSERT_TRUE(qmtools::writePng(std::string(QM_TEST_SCRATCH) + "/" + name, picture));
-    const std::string reference = std::string(QM_SOURCE_DIR) + "/tests/game/reference/" + name;
-    const char* update = std::getenv("QM_UPDATE_REFERENCES");
-    if (update && std::string(update) == "1") {
-      ASSERT_TRUE(qmtools::writePng(reference, picture));
-      return;
-    }
-    qmtools::RgbPicture expected;
-    ASSERT_TRUE(qmtools::readPng(reference, &expected)) << reference;
-    const qmtools::PictureDifference diff = qmtools::comparePictures(picture, expected, 8);
-    EXPECT_TRUE(diff.sameSize) << name;
-    EXPECT_LE(diff.differingShare, 0.002) << name << ": up to " << diff.maxChannelDelta;
+    apptest::matchesGameReference(picture, name);
   }
 
   ZVDatabaseTestFolders folders{"game-screen"};

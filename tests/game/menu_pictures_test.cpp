@@ -19,6 +19,7 @@
 #include "game/app_layouts.h"
 #include "platform/zv_resource_source.h"
 #include "tests/framework/drawing_fixture.h"
+#include "tests/game/reference_picture.h"
 #include "tools/lib/form_writer.h"
 #include "tools/lib/png_picture.h"
 
@@ -136,18 +137,7 @@ TEST_P(MenuPictures, EachMenuOpenAtMode74MatchesItsReference) {
   std::vector<uint16_t> pixels = qmtest::TestWindow::pixels();
   const qmtools::RgbPicture picture = qmtools::pictureFromRgb565(pixels.data(), mode->width, mode->height, mode->width);
   const std::string name = std::string("menu-") + shot.name + "-74.png";
-  ASSERT_TRUE(qmtools::writePng(std::string(QM_TEST_SCRATCH) + "/" + name, picture));
-  const std::string reference = std::string(QM_SOURCE_DIR) + "/tests/game/reference/" + name;
-  const char* update = std::getenv("QM_UPDATE_REFERENCES");
-  if (update && std::string(update) == "1") {
-    ASSERT_TRUE(qmtools::writePng(reference, picture));
-    return;
-  }
-  qmtools::RgbPicture expected;
-  ASSERT_TRUE(qmtools::readPng(reference, &expected)) << reference;
-  const qmtools::PictureDifference diff = qmtools::comparePictures(picture, expected, 8);
-  EXPECT_TRUE(diff.sameSize);
-  EXPECT_LE(diff.differingShare, 0.002) << "up to " << diff.maxChannelDelta;
+  apptest::matchesGameReference(picture, name);
 }
 
 // 113 is the second soft key: the quick menu's "Menu" button. The title's

@@ -29,6 +29,7 @@
 #include "platform/scratch_home.h"
 #include "platform/zv_settings.h"
 #include "tests/framework/drawing_fixture.h"
+#include "tests/game/reference_picture.h"
 #include "tools/lib/palm_database_writer.h"
 #include "tools/lib/palm_pdb_referee.h"
 #include "tools/lib/png_picture.h"
@@ -637,18 +638,7 @@ TEST_F(Players, PlayerScreenPictures) {
     const qmtools::RgbPicture picture =
         qmtools::pictureFromRgb565(window.data() + static_cast<size_t>(b.y) * 480 + b.x, b.width, b.height, 480);
     const std::string name = "players-" + std::to_string(screen.formId) + ".png";
-    ASSERT_TRUE(qmtools::writePng(std::string(QM_TEST_SCRATCH) + "/" + name, picture));
-    const std::string reference = std::string(QM_SOURCE_DIR) + "/tests/game/reference/" + name;
-    const char* update = std::getenv("QM_UPDATE_REFERENCES");
-    if (update && std::string(update) == "1") {
-      ASSERT_TRUE(qmtools::writePng(reference, picture));
-      continue;
-    }
-    qmtools::RgbPicture expected;
-    ASSERT_TRUE(qmtools::readPng(reference, &expected)) << reference;
-    const qmtools::PictureDifference diff = qmtools::comparePictures(picture, expected, 8);
-    EXPECT_TRUE(diff.sameSize) << name;
-    EXPECT_LE(diff.differingShare, 0.002) << name << ": up to " << diff.maxChannelDelta;
+    apptest::matchesGameReference(picture, name);
   }
 }
 

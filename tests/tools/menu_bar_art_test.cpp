@@ -9,27 +9,15 @@
 // and look at every changed picture before committing it. Each run also
 // leaves its pictures in the test scratch folder (menus-bars-MODE.png).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
-#include "platform/zv_blob.h"
 #include "platform/zv_blob_set.h"
-#include "platform/zv_graphics.h"
-#include "platform/zv_graphics_pipe.h"
-#include "platform/zv_plane.h"
-#include "platform/zv_resource_graphics_content.h"
-#include "platform/zv_resource_manager.h"
-#include "platform/zv_resource_set.h"
-#include "tests/platform/graphics_fixture.h"
-#include "tools/lib/byte_writer.h"
-#include "tools/lib/png_picture.h"
+#include "tests/platform/built_content_fixture.h"
 
 namespace {
 
-const std::u16string kGlyphs = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!'\".,?:;-()&+/%abcdefghijklmnopqrstuvwxyz";
 constexpr uint16_t kFont = 154;
 
 struct Mode {
@@ -40,66 +28,21 @@ const Mode kModes[] = {{67, 240, 240}, {68, 240, 320}, {69, 320, 240}, {70, 320,
                        {75, 640, 480}, {90, 480, 800}, {91, 800, 480}, {92, 240, 400}, {93, 400, 240}};
 void PrintTo(const Mode& m, std::ostream* os) { *os << "mode " << m.code; }
 
-int bw(uint16_t id) {
-  const ZVBlob* b = ZVGetBlob(id);
-  return b ? b->width : 0;
-}
-int bh(uint16_t id) {
-  const ZVBlob* b = ZVGetBlob(id);
-  return b ? b->height : 0;
-}
+int bw(uint16_t id) { return qmtest::blobWidth(id); }
+int bh(uint16_t id) { return qmtest::blobHeight(id); }
 uint16_t rgb565(int r, int g, int b) { return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3)); }
 
-int textWidth(std::u16string_view text) {
-  int w = 0;
-  for (char16_t c : text) {
-    const size_t i = kGlyphs.find(c);
-    w += i == std::u16string::npos ? bw(kFont + 51 + 13) / 2 : bw(static_cast<uint16_t>(kFont + i));
-  }
-  return w;
-}
-void drawText(ZVGraphicsPipe& pipe, std::u16string_view text, int x, int y) {
-  for (char16_t c : text) {
-    const size_t i = kGlyphs.find(c);
-    if (i == std::u16string::npos) {
-      x += bw(kFont + 51 + 13) / 2;
-      continue;
-    }
-    pipe.drawBlob(static_cast<uint16_t>(kFont + i), x, y, 0, 256);
-    x += bw(static_cast<uint16_t>(kFont + i));
-  }
-}
+int textWidth(std::u16string_view text) { return qmtest::textWidth(kFont, text); }
+void drawText(ZVGraphicsPipe& pipe, std::u16string_view text, int x, int y) { qmtest::drawText(pipe, kFont, text, x, y); }
 
-class MenuBarArtTest : public ::testing::TestWithParam<Mode> {
+class MenuBarArtTest : public qmtest::BuiltContentTest<Mode> {
  protected:
   void SetUp() override {
-    ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
-    ASSERT_EQ(chdir(QM_BINARY_DIR), 0);
-    ASSERT_EQ(ZVCreateResourceSet(), 0);
-    ZVGetResourceManager()->addSourceDatabases(fourCharCode("ZvQm"), fourCharCode("KRES"));
-    qmtest::TestWindow::install(GetParam().width, GetParam().height);
-    ZVSetGraphicsContent(&content_);
-    ZVGraphicsConfig config;
-    config.window = qmtest::TestWindow::handle();
-    config.planeTableSize = 10;
-    config.blobTableSize = 1000;
-    config.blobSetTableSize = 20;
-    ASSERT_EQ(ZVStartGraphics(config), 0);
+    qmtest::BuiltContentTest<Mode>::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(ZVGetResourceManager()->setModeAndLanguage(GetParam().code, 1033), 0);
     ASSERT_EQ(ZVLoadBlobSet(21, 0, false), 0) << "blob set 21";
   }
-  void TearDown() override {
-    ZVFreePlane(&target_);
-    ZVStopGraphics();
-    ZVSetGraphicsContent(nullptr);
-    qmtest::TestWindow::uninstall();
-    ZVDestroyResourceSet();
-    ASSERT_EQ(chdir(previous_), 0);
-  }
-
-  ZVResourceGraphicsContent content_;
-  ZVPlane target_;
-  char previous_[4096] = {};
 };
 
 using MenuBarArtEveryMode = MenuBarArtTest;
@@ -251,19 +194,8 @@ TEST_P(MenuBarGalleryTest, MatchesItsReferencePicture) {
 
   const qmtools::RgbPicture picture = qmtools::pictureFromRgb565(target_.imageBits, W, H, target_.stride);
   const std::string name = "menus-bars-" + std::to_string(mode.code) + ".png";
-  ASSERT_TRUE(qmtools::writePng(std::string(QM_TEST_SCRATCH) + "/" + name, picture));
-  const std::string reference = std::string(QM_SOURCE_DIR) + "/tests/tools/reference/" + name;
-  if (const char* update = std::getenv("QM_UPDATE_REFERENCES"); update && *update == '1') {
-    ASSERT_TRUE(qmtools::writePng(reference, picture));
-    GTEST_SKIP() << "wrote " << reference;
-  }
-  qmtools::RgbPicture expected;
-  ASSERT_TRUE(qmtools::readPng(reference, &expected)) << "no reference picture " << reference
-                                                      << " (QM_UPDATE_REFERENCES=1 writes it)";
-  const qmtools::PictureDifference d = qmtools::comparePictures(picture, expected, 24);
-  EXPECT_TRUE(d.sameSize);
-  EXPECT_LT(d.differingShare, 0.002) << "the gallery of mode " << mode.code << " differs from " << reference
-                                     << " (largest channel difference " << d.maxChannelDelta << ")";
+  qmtest::expectMatchesReference(picture, name, "tests/tools/reference/" + name,
+                                 "the gallery of mode " + std::to_string(mode.code));
 }
 
 const Mode kGalleryModes[] = {{67, 240, 240}, {74, 480, 640}};

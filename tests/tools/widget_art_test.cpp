@@ -3,19 +3,11 @@
 // gallery (tests/widgets/widget_gallery_test.cpp), whose pictures are the
 // art's references.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
-#include "platform/zv_blob.h"
 #include "platform/zv_blob_set.h"
-#include "platform/zv_graphics.h"
-#include "platform/zv_plane.h"
-#include "platform/zv_resource_graphics_content.h"
-#include "platform/zv_resource_manager.h"
-#include "platform/zv_resource_set.h"
-#include "tests/platform/graphics_fixture.h"
-#include "tools/lib/byte_writer.h"
+#include "tests/platform/built_content_fixture.h"
 
 namespace {
 
@@ -27,42 +19,17 @@ const Mode kModes[] = {{67, 240, 240}, {68, 240, 320}, {69, 320, 240}, {70, 320,
                        {75, 640, 480}, {90, 480, 800}, {91, 800, 480}, {92, 240, 400}, {93, 400, 240}};
 void PrintTo(const Mode& m, std::ostream* os) { *os << "mode " << m.code; }
 
-int bw(uint16_t id) {
-  const ZVBlob* b = ZVGetBlob(id);
-  return b ? b->width : 0;
-}
-int bh(uint16_t id) {
-  const ZVBlob* b = ZVGetBlob(id);
-  return b ? b->height : 0;
-}
-class WidgetArtTest : public ::testing::TestWithParam<Mode> {
+int bw(uint16_t id) { return qmtest::blobWidth(id); }
+int bh(uint16_t id) { return qmtest::blobHeight(id); }
+
+class WidgetArtTest : public qmtest::BuiltContentTest<Mode> {
  protected:
   void SetUp() override {
-    ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
-    ASSERT_EQ(chdir(QM_BINARY_DIR), 0);
-    ASSERT_EQ(ZVCreateResourceSet(), 0);
-    ZVGetResourceManager()->addSourceDatabases(fourCharCode("ZvQm"), fourCharCode("KRES"));
-    qmtest::TestWindow::install(GetParam().width, GetParam().height);
-    ZVSetGraphicsContent(&content_);
-    ZVGraphicsConfig config;
-    config.window = qmtest::TestWindow::handle();
-    config.planeTableSize = 10;
-    config.blobTableSize = 1000;
-    config.blobSetTableSize = 20;
-    ASSERT_EQ(ZVStartGraphics(config), 0);
+    qmtest::BuiltContentTest<Mode>::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(ZVGetResourceManager()->setModeAndLanguage(GetParam().code, 1033), 0);
     ASSERT_EQ(ZVLoadBlobSet(19, 0, false), 0) << "blob set 19";
   }
-  void TearDown() override {
-    ZVStopGraphics();
-    ZVSetGraphicsContent(nullptr);
-    qmtest::TestWindow::uninstall();
-    ZVDestroyResourceSet();
-    ASSERT_EQ(chdir(previous_), 0);
-  }
-
-  ZVResourceGraphicsContent content_;
-  char previous_[4096] = {};
 };
 
 using WidgetArtEveryMode = WidgetArtTest;
