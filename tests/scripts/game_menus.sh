@@ -68,4 +68,17 @@ n=$(compare -metric AE -fuzz 6% "$work/asked-question.png" "$work/question.png" 
 [ "$n" -lt 1000 ] || { echo "End game shows no question ($n pixels differ)"; exit 1; }
 n=$(compare -metric AE -fuzz 6% "$work/kept-question.png" "$work/question.png" null: 2>&1 || true)
 [ "$n" -gt 10000 ] || { echo "Keep playing left the question open"; exit 1; }
+
+# The application menu opened from the panel over the game screen matches
+# tests/game/reference/menu-application-game-74.png (the clock blanked).
+# After a reviewed change of the menus or the screen, QM_UPDATE_REFERENCES=1
+# writes a new one; look at it before committing it.
+run application '330 key 113' '340 key 40' '350 key 40' '360 key 40' '370 key 13'
+reference=$(dirname "$0")/../game/reference/menu-application-game-74.png
+# Only the menu's own area is compared: what shows of the game behind it
+# is not settled yet.
+convert "$work/application.png" -crop 480x340+0+0 +repage "$work/application-menu.png"
+if [ "${QM_UPDATE_REFERENCES:-}" = 1 ]; then cp "$work/application-menu.png" "$reference"; fi
+n=$(compare -metric AE -fuzz 3% "$work/application-menu.png" "$reference" null: 2>&1 || true)
+[ "$n" -lt 600 ] || { echo "the application menu over the game differs from its reference in $n pixels"; exit 1; }
 echo "game menus: ok"
