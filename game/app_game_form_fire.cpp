@@ -379,6 +379,9 @@ int32_t CAppGameForm::onMenu(const ZVFMenuEvent* event) {
       case kCommandEndGame:
         return confirmEndGame();
       case kCommandSubmit:
+        // The panel's Submit word closes the panel as Scramble does: the
+        // word scores and the game goes on, as after the quick menu's.
+        setPaused(false);
         if (!m_selection.empty()) submitWord();
         if (m_selection.empty()) {
           showLevelMarquee();

@@ -113,6 +113,8 @@ TEST_F(GameMenuTest, TheMenusSubmitTheWordAsReleasingThePenDoes) {
   EXPECT_EQ(byPen->score() - second, penScore);
   EXPECT_EQ(byPen->selectionCount(), 0u);
   EXPECT_EQ(byPen->pauseCount(), 0);
+  EXPECT_FALSE(byPen->paused());
+  EXPECT_TRUE(byPen->isActive());
 }
 
 TEST_F(GameMenuTest, ScrambleClosesThePausePanelAndScramblesTheBoardOnce) {
