@@ -4,6 +4,7 @@
 // offer, and the choice survives a restart of the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -241,7 +242,6 @@ TEST_F(SoundSettingsOutput, TheSliderSetsTheMixedLevelAndTheMuteSilences) {
   // The sounds in the stream: runs of samples apart by long silences.
   struct Burst {
     size_t first = 0, last = 0;
-    double squares = 0;
   };
   std::vector<Burst> bursts;
   constexpr size_t kSilence = 4096;
@@ -251,13 +251,20 @@ TEST_F(SoundSettingsOutput, TheSliderSetsTheMixedLevelAndTheMuteSilences) {
       ++quiet;
       continue;
     }
-    if (quiet >= kSilence) bursts.push_back(Burst{i, i, 0});
+    if (quiet >= kSilence) bursts.push_back(Burst{i, i});
     quiet = 0;
     bursts.back().last = i;
-    bursts.back().squares += double(stream[i]) * stream[i];
   }
   ASSERT_EQ(bursts.size(), 2u) << "the loud effect, the half-loud one, and nothing while muted";
-  const auto rms = [](const Burst& b) { return std::sqrt(b.squares / double(b.last - b.first + 1)); };
+  // Over the same stretch from each start: the quieter copy's faint tail
+  // rounds to silence sooner, and a run cut short by a late refill on a busy
+  // machine must not count its missing end.
+  const size_t span = std::min(bursts[0].last - bursts[0].first, bursts[1].last - bursts[1].first) + 1;
+  const auto rms = [&](const Burst& b) {
+    double squares = 0;
+    for (size_t i = b.first; i < b.first + span; ++i) squares += double(stream[i]) * stream[i];
+    return std::sqrt(squares / double(span));
+  };
   const double loud = rms(bursts[0]);
   const double half = rms(bursts[1]);
   EXPECT_GT(loud, 500.0);
