@@ -28,8 +28,8 @@ struct FormClass {
   CZVFForm* (*create)();
 };
 
-// FIXME: the settings (1040, 1060, 1080), about (1100) and tutorial (1180)
-// screens get their makers here as their classes land.
+// FIXME: the settings (1040, 1060, 1080) and about (1100) screens get their
+// makers here as their classes land.
 constexpr FormClass kFormClasses[] = {
     {1000, "frmtitle", nullptr},
     {1190, "frmuser", nullptr},
@@ -42,7 +42,12 @@ constexpr FormClass kFormClasses[] = {
     {1060, nullptr, nullptr},
     {1080, nullptr, nullptr},
     {1100, nullptr, nullptr},
-    {1180, nullptr, nullptr},
+    {1180, "frmtutor", nullptr},
+    {1020, "frmhsent", nullptr},
+    {1030, "frmhsdisp", nullptr},
+    {1170, "frmhsexp", nullptr},
+    {1255, "frmeol", nullptr},
+    {1270, "frmhint", nullptr},
 };
 
 }  // namespace

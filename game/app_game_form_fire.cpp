@@ -7,6 +7,7 @@
 #include "framework/zvf_menu_handler.h"
 #include "game/app_application.h"
 #include "game/app_game_form.h"
+#include "game/app_hint_form.h"
 #include "game/app_letter_generator.h"
 #include "game/app_sprite_host.h"
 
@@ -334,5 +335,7 @@ int32_t CAppGameForm::onMenu(const ZVFMenuEvent* event) {
 int32_t CAppGameForm::onTick() {
   if (!isActive() || m_paused) return kZVFNotHandled;
   if (bindHost()) stepGame(m_pHost->frameTicks());
+  // Hints wait for a board at rest.
+  if (!m_gameOver && !isBoardBusy()) AppShowDueHints(this, m_mode, m_hintState);
   return kZVFNotHandled;
 }

@@ -9,6 +9,7 @@
 #include "game/app_application.h"
 #include "game/app_game_form.h"
 #include "game/app_letter_generator.h"
+#include "game/app_screens.h"
 #include "game/app_sprite_host.h"
 
 namespace {
@@ -90,8 +91,9 @@ bool CAppGameForm::drawBonusWord(uint32_t length, uint32_t minRating, char16_t* 
 }
 
 void CAppGameForm::openLevelEnd() {
-  // FIXME: until the end-of-level screen exists the game goes on at once.
-  if (!m_gameOver) nextLevel();
+  // The end-of-level screen goes on to the next level (or, after game
+  // over, to the high scores); where it cannot open the game goes on.
+  if (AppOpenScreen(this, kAppLevelUpFormId, 0) != 0 && !m_gameOver) nextLevel();
 }
 
 void CAppGameForm::addFireCounter(int delta) {
