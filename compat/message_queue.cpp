@@ -14,6 +14,7 @@
 #include "compat/file_system.h"
 #include "compat/gdi.h"
 #include "compat/input_script.h"
+#include "compat/key_state.h"
 #include "compat/kernel_objects.h"
 #include "compat/single_instance.h"
 #include "compat/tick_clock.h"
@@ -88,7 +89,9 @@ void deliverScriptEvent(const ScriptEvent& e) {
       post(main, WM_LBUTTONUP, 0, at);
       break;
     case ScriptEvent::Kind::Key:
+      compat::noteKeyMessage(WM_KEYDOWN, static_cast<WPARAM>(e.x));
       post(main, WM_KEYDOWN, static_cast<WPARAM>(e.x), 1);
+      compat::noteKeyMessage(WM_KEYUP, static_cast<WPARAM>(e.x));
       post(main, WM_KEYUP, static_cast<WPARAM>(e.x), static_cast<LPARAM>(0xC0000001u));
       break;
     case ScriptEvent::Kind::Char:
@@ -166,6 +169,7 @@ constexpr DWORD kRaisePollMs = 100;
 
 void pumpBackend() {
   sdl::pumpEvents([](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    compat::noteKeyMessage(message, wParam);
     post(hwnd, message, wParam, lParam);
   });
   static DWORD lastRaisePoll = 0;

@@ -5,6 +5,7 @@
 
 #include "compat/window_messages.h"
 #include "framework/zvf_audio_manager.h"
+#include "framework/zvf_controls.h"
 #include "framework/zvf_graphics.h"
 #include "framework/zvf_load_screen.h"
 #include "framework/zvf_metrics.h"
@@ -239,7 +240,19 @@ int32_t CZVFApplication::initialise() {
   return 0;
 }
 
+void CZVFApplication::setControls(CZVFControls* controls) {
+  if (m_pControls == controls) return;
+  if (m_pControls) {
+    m_pControls->stop();
+    delete m_pControls;
+  }
+  m_pControls = controls;
+}
+
 int32_t CZVFApplication::terminate() {
+  // The controls write their key map into the settings tree while it is
+  // still there.
+  setControls(nullptr);
   if (m_pAudio) {
     m_pAudio->terminate();
     delete m_pAudio;
@@ -330,6 +343,13 @@ int32_t CZVFApplication::handleSystemEvent(const ZVSystemEvent* event) {
             !ZVIsRequestedOrientation() && ZVIsFullScreen()) {
           m_restartRequested = 1;
         }
+      }
+      break;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      if (m_pControls && !m_pLoadScreen) {
+        m_pControls->onKeyMessage(static_cast<uint16_t>(event->wParam & 0xFFFF), static_cast<uint32_t>(event->lParam),
+                                  event->message == WM_KEYDOWN ? 1 : 0);
       }
       break;
     default:

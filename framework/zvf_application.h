@@ -9,6 +9,7 @@
 #include "framework/zvf_list.h"
 #include "framework/zvf_object.h"
 #include "framework/zvf_scale.h"
+#include "platform/zv_controls_manager.h"
 
 struct ZVSystemEvent;
 
@@ -50,6 +51,9 @@ class CZVFApplication : public CZVFObject {
   virtual int32_t activate(int32_t active);
   virtual int32_t onMenu(const ZVFMenuEvent* event);
   virtual void reportError(const char* source, int line, int32_t status);
+  // The application's default controls, which a controls manager applies
+  // on its first run; none in the base.
+  virtual ZVDefaultControlsFn defaultControls() const { return nullptr; }
 
   // One main-loop step: 1 to go on, -11 when quitting, or a negative status
   // of onFrame.
@@ -86,6 +90,10 @@ class CZVFApplication : public CZVFObject {
   CZVFUI* ui() const { return m_pUI; }
   CZVFFontManager* fontManager() const { return m_pFontManager; }
   CZVFControls* controls() const { return m_pControls; }
+  // Hands the application a hardware-controls service, which it owns from
+  // then on (and stops at terminate); the one before it is stopped and
+  // deleted. The game creates none.
+  void setControls(CZVFControls* controls);
 
   // The scale functions of the current layout (pixels to layout units and back).
   int32_t xToLogical(int32_t px) const { return m_pfnXToLogical(px); }

@@ -26,6 +26,12 @@ constexpr uint16_t kOldestSoundLevel = 768;
 
 int32_t scaledByFactor(uint16_t volume) { return (static_cast<int32_t>(ZVGetVolumeFactor()) * volume) >> 8; }
 
+// Volumes run from 0 to 256 (full); a larger value, as a settings file
+// written on another scale may hold, plays at full.
+uint16_t heldToFull(uint16_t volume) {
+  return volume > CZVFAudioManager::kFullVolume ? CZVFAudioManager::kFullVolume : volume;
+}
+
 }  // namespace
 
 CZVFAudioManager::CZVFAudioManager(CZVFObject* owner) : CZVFObject(owner) {
@@ -105,8 +111,8 @@ void CZVFAudioManager::playSample(uint16_t id, int32_t pan, int32_t note, int32_
 }
 
 void CZVFAudioManager::setSoundEffectVolume(uint16_t volume) {
-  prefs().trackerVolume1 = volume;
-  if (device_) device_->setVolume(prefs().trackerMuted1 ? 0 : scaledByFactor(volume));
+  prefs().trackerVolume1 = heldToFull(volume);
+  if (device_) device_->setVolume(prefs().trackerMuted1 ? 0 : scaledByFactor(prefs().trackerVolume1));
 }
 
 uint16_t CZVFAudioManager::getSoundEffectVolume() const { return prefs().trackerVolume1; }
@@ -123,7 +129,7 @@ uint32_t CZVFAudioManager::playerVolume() const {
 }
 
 void CZVFAudioManager::setMusicVolume(uint16_t volume) {
-  prefs().trackerVolume0 = volume;
+  prefs().trackerVolume0 = heldToFull(volume);
   if (!player_) return;
   TzMultichannelAudioDevice* mc = multichannel();
   if (mc) mc->lock();

@@ -47,6 +47,8 @@ class CZVFAudioManager : public CZVFObject {
   void playSample(uint16_t id, int32_t pan, int32_t note, int32_t volume, uint16_t priority, bool loop,
                   int32_t* voiceOut);
 
+  // Volumes 0 to 256 (full); a larger one is stored and played as 256.
+  static constexpr uint16_t kFullVolume = 256;
   void setSoundEffectVolume(uint16_t volume);
   uint16_t getSoundEffectVolume() const;
   void setSoundEffectsMuted(bool muted);

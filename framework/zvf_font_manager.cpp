@@ -240,21 +240,24 @@ int16_t CZVFFontManager::fitLine(const char16_t* text, int start, int maxWidth, 
 int16_t CZVFFontManager::fitCharsBackward(const char16_t* text, int end, int maxWidth,
                                           uint16_t fontId, bool breakAnywhere) {
   if (end < 1) return 0;
-  // The walk reads text[end]; it never goes past the terminator. A null or
-  // empty text has nothing before any index.
+  // A null or empty text has nothing before any index, and the walk never
+  // goes past the terminator.
   end = std::min(end, lengthOf(text));
   if (end < 1) return 0;
+  // Only the characters before end are measured: the one at end (the
+  // terminator, or the character after a text entry's window) is not part of
+  // what fits, and counting it would hide one character too many.
   const int gap = getCharGap(fontId);
   int sum = 0;
   int space = end;
-  for (int i = end; i >= 0; --i) {
+  for (int i = end - 1; i >= 0; --i) {
     const char16_t c = text[i];
-    if (c == u'\n') return clampI16(end - i);
+    if (c == u'\n') return clampI16(end - i - 1);
     if (c == u' ') space = i;
     sum += getCharWidth(c, fontId);
     if (hasGlyph(c, fontId)) sum += gap;
     if (sum > maxWidth) {
-      if (space != end && !breakAnywhere) return clampI16(end - space);
+      if (space != end && !breakAnywhere) return clampI16(end - space - 1);
       return clampI16(end - i - 1);
     }
   }

@@ -32,7 +32,10 @@ CZVFForm::~CZVFForm() {
   invalidate();
   delete[] m_pTitle;
   delete m_pGadgetHandler;
-  delete m_pMenuHandler;
+  // The handler resumes the form it paused: it finds no handler here then.
+  CZVFMenuHandler* menus = m_pMenuHandler;
+  m_pMenuHandler = nullptr;
+  delete menus;
   delete m_pCore;
 }
 
@@ -150,7 +153,9 @@ int32_t CZVFForm::loadDescription(const ZVFFormDescription& d) {
 
   if (d.menuId != kNone) {
     m_menuId = d.menuId;
-    delete m_pMenuHandler;
+    CZVFMenuHandler* old = m_pMenuHandler;
+    m_pMenuHandler = nullptr;
+    delete old;
     m_pMenuHandler = CZVFMenuHandler::create(this);
     if (m_pMenuHandler) m_pMenuHandler->loadMenu(m_menuId);
   }
@@ -161,8 +166,9 @@ int32_t CZVFForm::tick() {
   const uint16_t current = m_pMenuHandler ? m_pMenuHandler->getMenuId() : kNone;
   if (m_menuId != current) {
     const bool wasOpen = m_pMenuHandler && m_pMenuHandler->isMenuActive();
-    delete m_pMenuHandler;
+    CZVFMenuHandler* old = m_pMenuHandler;
     m_pMenuHandler = nullptr;
+    delete old;
     if (m_menuId != kNone) {
       m_pMenuHandler = CZVFMenuHandler::create(this);
       if (m_pMenuHandler) {

@@ -8,15 +8,20 @@
 #include "framework/zvf_form_handler.h"
 #include "framework/zvf_graphics.h"
 #include "framework/zvf_ui.h"
+#include "game/app_about_form.h"
 #include "game/app_alert_form.h"
+#include "game/app_control_settings_form.h"
 #include "game/app_font_manager.h"
+#include "game/app_direct_start.h"
 #include "game/app_glyphs.h"
 #include "game/app_hint_form.h"
 #include "game/app_hscore_forms.h"
+#include "game/app_language_settings_form.h"
 #include "game/app_layouts.h"
 #include "game/app_level_up_form.h"
 #include "game/app_load_screen.h"
 #include "game/app_minimise.h"
+#include "game/app_sound_settings_form.h"
 #include "game/app_title_form.h"
 #include "game/app_tutorial_form.h"
 #include "game/app_user_form.h"
@@ -25,6 +30,8 @@
 namespace {
 constexpr const char* kSource = "app_application";
 constexpr uint16_t kEnglish = 0x409;
+// The blob set of the menus' images (content/art/menus.json).
+constexpr uint16_t kMenuBlobSet = 20;
 // Nothing stored: a preference record without saved data (the first run).
 constexpr int32_t kNothingStored = -4;
 // The panel's centre colour.
@@ -59,10 +66,16 @@ int32_t CAppApplication::registerFactories() {
 }
 
 int32_t CAppApplication::registerFormTypes() {
-  // FIXME: the game's form classes ("frmgame", "frmtitle", "frmhsent",
-  // "frmuser", "frmeol") are registered here as their screens land.
+  // FIXME: the game's form classes ("frmtitle", "frmhsent", "frmeol") are
+  // registered here as their screens land.
+  registerFactory("frmgame", &AppCreateGameForm);
   registerFactory("frmalert", &CAppAlertForm::create);
   registerFactory("frmuser", []() -> CZVFObject* { return new (std::nothrow) CAppUserForm(); });
+  registerFactory("frmsound", &CAppSoundSettingsForm::create);
+  registerFactory("frmlang", &CAppLanguageSettingsForm::create);
+  registerFactory("frmctrl", &CAppControlSettingsForm::create);
+  registerFactory("frmkey", &CAppControlPressForm::create);
+  registerFactory("frmabout", &CAppAboutForm::create);
   registerFactory("frmtitle", []() -> CZVFObject* { return new (std::nothrow) CAppTitleForm(); });
   registerFactory("frmeol", []() -> CZVFObject* { return new (std::nothrow) CAppLevelUpForm(); });
   registerFactory("frmhsent", []() -> CZVFObject* { return new (std::nothrow) CAppHScoreEntryForm(); });
@@ -94,12 +107,16 @@ int32_t CAppApplication::loadBlobSets() {
   }
   int32_t status = m_pGraphics->loadBlobSet(0);
   if (status >= 0) status = m_pGraphics->loadBlobSet(18);
+  // The menus' images, shared by every screen's menus.
+  if (status >= 0) status = m_pGraphics->loadBlobSet(kMenuBlobSet);
   if (status < 0) return status;
   loadScreenStep();
   for (uint16_t set : {1, 2, 3}) {
     if ((status = m_pGraphics->loadBlobSet(set)) < 0) return status;
     loadScreenStep();
   }
+  // The art of the menu bars, pop-ups and button bars, which any form's menu may use.
+  if ((status = m_pGraphics->loadBlobSet(kMenuBarArt)) < 0) return status;
   if ((status = m_pGraphics->loadPlane(kBackgroundPlane)) < 0) return status;
   m_backgroundLoaded = true;
   m_blobSetsLoaded = true;
@@ -182,6 +199,7 @@ int32_t CAppApplication::initialise() {
 
   // 10. Players.
   if ((status = startUsers(!m_firstRun)) < 0) return status;
+  if ((status = openGameFromEnvironment()) < 0) return status;
 
   // 11. The load screen goes.
   closeLoadScreen();

@@ -36,6 +36,9 @@ class CAppApplication : public CZVFApplication {
   static constexpr uint16_t kAlertFormId = 1194;
   static constexpr uint16_t kFatalAlertFormId = 1196;
   static constexpr uint16_t kBackgroundPlane = 0;
+  // Blob set 21: the frames, arrows, state images and buttons of menu bars,
+  // pop-ups and button bars (content/art/menus-bars.json).
+  static constexpr uint16_t kMenuBarArt = 21;
 
   CAppApplication();
   ~CAppApplication() override;
@@ -51,6 +54,9 @@ class CAppApplication : public CZVFApplication {
   int32_t terminate() override;
   int32_t onMenu(const ZVFMenuEvent* event) override;
   void reportError(const char* source, int line, int32_t status) override;
+  // AppSetDefaultControls, for a controls service that an application
+  // creates (the game creates none).
+  ZVDefaultControlsFn defaultControls() const override;
 
   // The frame throttle, at the start of every step.
   void preStep();
@@ -123,6 +129,9 @@ class CAppApplication : public CZVFApplication {
   // the fatal 1196, 1090, 1110 ...), or null for another id or without
   // memory. The caller opens it with a plain value as user parameter.
   CZVFForm* createAlertForm(uint16_t formId);
+  // QUILLMOTH_GAME=0 or 1 opens the game screen of that mode at once, with
+  // no player (headless runs and tests; app_game_start.cpp). 0 when unset.
+  int32_t openGameFromEnvironment();
   // Sets an open alert's title from a string and the values of its gadgets
   // 20 (the text's string id) and 1 (the button's string id).
   int32_t setAlertTexts(CZVFForm* alert, uint16_t titleId, uint16_t textId, uint16_t buttonId);

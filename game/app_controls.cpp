@@ -29,3 +29,5 @@ int32_t AppSetDefaultControls(ZVControlsManager* manager) {
   }
   return 0;
 }
+
+ZVDefaultControlsFn CAppApplication::defaultControls() const { return AppSetDefaultControls; }

@@ -1,8 +1,9 @@
 // The game's forms by id: which class makes each screen. The player
 // screens are made here; the named screens that the saved stack of forms
 // restores (the title, the player form) come from the class factories; the
-// alerts from the alert form. A screen whose class does not exist yet has no
-// maker, and opening it fails with -5.
+// alerts from the alert form; the settings, control and about screens from
+// their own table. A screen whose class does not exist yet has no maker,
+// and opening it fails with -5.
 #include <new>
 
 #include "framework/zvf_form.h"
@@ -13,6 +14,7 @@
 #include "game/app_import_user_form.h"
 #include "game/app_rename_user_form.h"
 #include "game/app_select_user_form.h"
+#include "game/app_settings_forms.h"
 
 namespace {
 
@@ -28,8 +30,6 @@ struct FormClass {
   CZVFForm* (*create)();
 };
 
-// FIXME: the settings (1040, 1060, 1080) and about (1100) screens get their
-// makers here as their classes land.
 constexpr FormClass kFormClasses[] = {
     {1000, "frmtitle", nullptr},
     {1190, "frmuser", nullptr},
@@ -38,10 +38,6 @@ constexpr FormClass kFormClasses[] = {
     {1193, nullptr, make<CAppDeleteUserForm>},
     {1195, nullptr, make<CAppCreateUserForm>},
     {1197, nullptr, make<CAppImportUserForm>},
-    {1040, nullptr, nullptr},
-    {1060, nullptr, nullptr},
-    {1080, nullptr, nullptr},
-    {1100, nullptr, nullptr},
     {1180, "frmtutor", nullptr},
     {1020, "frmhsent", nullptr},
     {1030, "frmhsdisp", nullptr},
@@ -54,6 +50,7 @@ constexpr FormClass kFormClasses[] = {
 
 CZVFForm* CAppApplication::createForm(uint16_t formId) {
   if (CAppAlertForm::isAlertId(formId)) return createAlertForm(formId);
+  if (CZVFForm* settings = AppCreateSettingsForm(formId)) return settings;
   for (const FormClass& c : kFormClasses) {
     if (c.formId != formId) continue;
     if (c.create) return c.create();

@@ -1,7 +1,12 @@
 #include "game/app_game_form.h"
 
 #include "framework/zvf_application.h"
+#include "framework/zvf_gadget_host.h"
+#include "game/app_floating_score.h"
 #include "game/app_letter_generator.h"
+#include "game/app_moth.h"
+#include "game/app_object_battery.h"
+#include "game/app_object_clock.h"
 #include "game/app_sprite_host.h"
 
 namespace {
@@ -12,8 +17,6 @@ constexpr int kColumnBottoms[CAppGameForm::kColumnCount] = {0, 7, 15, 22, 30, 37
 // column falls 64 slower and each index 8 slower, so the board arrives as a
 // sweep from the left.
 constexpr int kFirstFallSpeed = 1200;
-constexpr uint16_t kGadgetResume = 1;
-constexpr uint16_t kGadgetPausePanel = 20;
 
 bool isTop(int k) { return k == CAppGameForm::columnTop(CAppGameForm::columnOf(k)); }
 bool isBottom(int k) { return k == CAppGameForm::columnBottom(CAppGameForm::columnOf(k)); }
@@ -23,7 +26,10 @@ bool isLongBottom(int k) { return k == 7 || k == 22 || k == 37; }
 
 }  // namespace
 
-CAppGameForm::CAppGameForm() = default;
+CAppGameForm::CAppGameForm()
+    : m_pBattery(std::make_unique<CAppObjectBattery>(this)), m_pClock(std::make_unique<CAppObjectClock>(this)) {
+  setName("frmgame");
+}
 
 CAppGameForm::~CAppGameForm() {
   m_selection.clear();
@@ -248,16 +254,14 @@ int CAppGameForm::getSelectedWord(char16_t* buffer, int size, bool withU) const 
   return n;
 }
 
-void CAppGameForm::showCurrentWord() {}
-
-void CAppGameForm::showLevelMarquee() {}
-
 void CAppGameForm::setPaused(bool on) {
   m_paused = on ? 1 : 0;
   if (gadgetHandler()) {
     showGadget(kGadgetPausePanel, m_paused);
     showGadget(kGadgetResume, m_paused);
+    if (m_paused) gadgetHandler()->selectGadget(kGadgetResume);
   }
+  invalidatePausePanel();
 }
 
 void CAppGameForm::moveCursor(int to) {
@@ -372,6 +376,9 @@ int32_t CAppGameForm::onPenInForm(const ZVFPenEvent* event) {
       if (!m_selection.empty() && m_submitOnRelease) {
         if (submitWord()) showLevelMarquee();
         m_submitOnRelease = 0;
+      } else if (m_pMoth && m_pMoth->hitTest(x, y) && !isBoardBusy()) {
+        // A tap on the mascot scrambles the board.
+        scramble();
       }
     }
   }

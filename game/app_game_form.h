@@ -22,8 +22,13 @@
 #include "game/app_tile_set.h"
 
 class CZVFDict;
+class CZVFGadgetMarquee;
 class CAppLetterGenerator;
 class CAppSpriteHost;
+class CAppMoth;
+class CAppFloatingScore;
+class CAppObjectBattery;
+class CAppObjectClock;
 
 class CAppGameForm : public CZVFForm, public IAppTileScreen {
  public:
@@ -191,8 +196,9 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
 
   int32_t onKey(const ZVFKeyEvent* event) override;
   int32_t onTick() override;
-  // Menu commands: 1015 submits, 1016 scrambles; opening a menu pauses.
-  // FIXME: 1013 (end game) waits for its confirmation form.
+  // Menu commands: 1015 submits, 1016 scrambles, 1013 asks whether to end
+  // the game (alert 1220); a menu that opens hides the player item 1014 and
+  // shows the pause panel. The rest goes on to the application's menu.
   int32_t onMenu(const ZVFMenuEvent* event) override;
   enum : uint16_t {
     kCommandEndGame = 1013,
@@ -200,6 +206,7 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
     kCommandSubmit = 1015,
     kCommandScramble = 1016,
   };
+  static constexpr uint16_t kAlertEndGame = 1220;
   int32_t onPenInForm(const ZVFPenEvent* event) override;
 
   // IAppTileScreen.
@@ -252,6 +259,58 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
 
   void setPaused(bool on);
 
+  // --- The screen (app_game_form_screen.cpp): load, form events, the
+  // marquee, the gauges, the mascot and the drawing. -----------------------
+  static constexpr uint16_t kUserFormId = 1190;
+  static constexpr uint16_t kEndGameAlertId = 1220;
+  static constexpr uint16_t kMarqueeId = 1250;
+  static constexpr uint16_t kGadgetResume = 1;
+  static constexpr uint16_t kGadgetPausePanel = 20;
+  // Opened without a player form (headless runs and tests, until the player
+  // form starts games): the mode is the one set before the load.
+  void setStandalone(bool on) { m_standalone = on ? 1 : 0; }
+  // Base load, then the application and the player form (-50 without
+  // either), the marquee, the battery and clock, the letter generator, the
+  // gauge, the mascot and the board; the level shows, the panel hides.
+  int32_t load(uint16_t formId, uint32_t userData) override;
+  // 0 loads planes 1 and 3 and blob sets 7-9 (and the widgets' set 19 for
+  // the pause panel's button), 1 releases them, 3 (the program lost the
+  // focus) and 8 (restored) show the pause panel.
+  int32_t onFormEvent(const ZVFFormEvent* event) override;
+  // The resume button hides the pause panel.
+  int32_t onControl(const ZVFControlEvent* event) override;
+  int32_t drawBackground() override;
+  int32_t drawOverlay() override;
+  // Empties the marquee's queue and shows the text (at most 39 characters)
+  // in the font, fading in over the ticks.
+  void setMarqueeText(const char16_t* text, uint32_t ticks, uint16_t font);
+  // Opens the end-game confirmation (form 1220) with this form's id as its
+  // user parameter. 1, or 2 when it cannot open.
+  int32_t confirmEndGame();
+  // One frame of the gauge, the shown score and the glow.
+  void animateGauge(int32_t dt);
+  void updateScoreDisplay();
+  void advanceGlow(int32_t dt);
+  void advanceWobble(int32_t dt);
+  // The gauge's position (logical units) for the current progress.
+  int32_t gaugeTarget();
+  int32_t emptyGaugePosition();
+  bool isWide();
+  // Shows a text rising from (x, y) (a reward, a countdown number).
+  void showFloatingText(const char16_t* text, int x, int y);
+
+  uint32_t shownScore() const { return m_shownScore; }
+  int16_t glow() const { return m_glow; }
+  int32_t gaugePos() const { return m_gaugePos; }
+  bool gaugeArrived() const { return m_gaugeArrived != 0; }
+  int8_t bonusWobbleOffset() const { return m_bonusWobbleOffset; }
+  bool bonusWobbling() const { return m_bonusWobble != 0; }
+  CAppMoth* moth() const { return m_pMoth.get(); }
+  CAppFloatingScore* floatingScore() const { return m_pFloatingScore.get(); }
+  CZVFGadgetMarquee* marquee() const { return m_pMarquee; }
+  const CAppObjectBattery& battery() const { return *m_pBattery; }
+  const CAppObjectClock& clock() const { return *m_pClock; }
+
  protected:
   // The letter of the next new tile.
   virtual char16_t nextLetter();
@@ -277,6 +336,27 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
 
   bool bindHost();
   void playSample(uint16_t id, uint16_t priority = kSoundPriority);
+  // Placement and drawing of the screen's parts (app_game_form_screen.cpp).
+  void placeStatusGauges();
+  void drawScoreBox();
+  void drawGauge();
+  void drawBonusBox();
+  void drawBurnBar();
+  void invalidateBurnBar();
+  void invalidatePausePanel();
+  // Releases the planes and blob sets that the load event acquired.
+  void releaseResources();
+  // The due hints go to the hint pop-up when the player's hints are on
+  // (app_hint_form.cpp); with hints off they stay due.
+  virtual void showDueHint();
+  void showCountdownNumber();
+  void stepFloatingScore();
+  // The reward of a found bonus word rising from its tiles.
+  void showRewardText(uint32_t reward);
+  // The game's best and longest words go to the preferences.
+  void recordGameWords();
+  // The string of the content, or an empty text (tests supply their own).
+  virtual void loadString(uint16_t id, char16_t* out, int size);
   // Puts an unselected tile first in the selection as the most recent.
   void addToSelection(int index);
   void moveCursor(int to);
@@ -344,6 +424,21 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
   uint8_t m_burnProgress = 0;
   uint8_t m_burnFinished = 0;
   int32_t m_endDelay = 0;
+
+  // The screen's parts (app_game_form_screen.cpp).
+  CZVFForm* m_pUserForm = nullptr;
+  std::unique_ptr<CAppMoth> m_pMoth;
+  std::unique_ptr<CAppObjectBattery> m_pBattery;
+  std::unique_ptr<CAppObjectClock> m_pClock;
+  std::unique_ptr<CAppFloatingScore> m_pFloatingScore;
+  CZVFGadgetMarquee* m_pMarquee = nullptr;
+  uint32_t m_shownScore = 0;
+  int16_t m_glow = 0;
+  int16_t m_glowStep = 3;
+  int32_t m_gaugePos = 0;
+  uint8_t m_gaugeArrived = 0;
+  uint8_t m_standalone = 0;
+  uint8_t m_resourcesLoaded = 0;
 
   // Saved games (app_game_form_save.cpp). The payload of the form's saved
   // state is the same for a saved game and for the stack of screens: the

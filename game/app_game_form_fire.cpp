@@ -2,13 +2,19 @@
 // refills and from the clock, the burn and the sink, game over and its
 // burn-down, and the scramble.
 #include <algorithm>
+#include <string>
 
 #include "framework/zvf_application.h"
+#include "framework/zvf_form_handler.h"
 #include "framework/zvf_menu_handler.h"
 #include "game/app_application.h"
 #include "game/app_game_form.h"
-#include "game/app_hint_form.h"
+#include "game/app_floating_score.h"
 #include "game/app_letter_generator.h"
+#include "game/app_moth.h"
+#include "game/app_object_battery.h"
+#include "game/app_object_clock.h"
+#include "game/app_preferences.h"
 #include "game/app_sprite_host.h"
 
 namespace {
@@ -22,6 +28,14 @@ constexpr uint16_t kStringScrambleTitle = 2344;
 constexpr uint16_t kStringTooMuchFire = 2345;
 constexpr uint16_t kStringShaking = 2346;
 constexpr uint16_t kStringOk = 1012;
+constexpr int kLayoutBoardX = 65;
+constexpr int kLayoutScreenH = 136;
+// Mascot rows of the special tiles and the scramble.
+constexpr uint32_t kRowScramble = 18;
+constexpr uint32_t kRowTier2a = 19;
+constexpr uint32_t kRowTier2b = 20;
+constexpr uint32_t kRowTier3 = 21;
+constexpr uint32_t kRowTier4 = 22;
 
 uint32_t levelIndex(uint32_t level) { return level == 0 ? 0 : std::min<uint32_t>(level, 13) - 1; }
 
@@ -108,15 +122,20 @@ void CAppGameForm::giveSpecialTile() {
   if (!target) return;
   target->setKind(kind);
   playSample(kSoundSpecial);
-  // FIXME: the mascot's rows for the special tiles are not wired yet.
+  uint32_t row = 0;
   if (kind == CAppTile::kBonus2) {
-    playSample(random(100) < 50 ? kSoundTier2b : kSoundTier2a);
+    const bool first = random(100) < 50;
+    playSample(first ? kSoundTier2b : kSoundTier2a);
+    row = first ? kRowTier2a : kRowTier2b;
     if (m_hintState[3] == 0) m_hintState[3] = 1;
   } else if (kind == CAppTile::kBonus3) {
     playSample(kSoundTier3);
+    row = kRowTier3;
   } else if (kind == CAppTile::kBonus4) {
     playSample(kSoundTier4);
+    row = kRowTier4;
   }
+  if (row && m_pMoth) m_pMoth->playRow(row);
 }
 
 bool CAppGameForm::rollFireByLevel(bool* allowed) {
@@ -159,11 +178,12 @@ void CAppGameForm::sinkFireTiles() {
         m_countdownOn = 1;
         m_countdownTime = kCountdownTicks;
         m_countdownNumber = 10;
-        // FIXME: the floating "10" of the countdown is not shown yet.
+        showCountdownNumber();
         playSample(kSoundCountdown);
       }
       if (m_hintState[6] == 0) m_hintState[6] = 1;
     }
+    if (m_pMoth) m_pMoth->worry();
   }
   if (!fireAtABottom()) m_countdownOn = 0;
 }
@@ -223,15 +243,16 @@ bool CAppGameForm::scramble() {
       CAppTile* t = m_tiles[columnBottom(c) + row];
       if (!t) continue;
       const char16_t letter = nextLetter();
-      if (t->kind() == CAppTile::kFire) continue;
+      // The change turns the tile plain and takes a step off a burn mark;
+      // fire tiles keep their letters.
       t->changeLetter(letter, static_cast<uint32_t>((columnSize(c) - row) * 5 + 5 * c));
-      t->setKind(CAppTile::kPlain);
     }
   }
   m_boardChanged = 1;
   m_sinkPhase = m_mode == 1 ? 1 : 0;
   playSample(kSoundFireTile);
   playSample(kSoundScramble);
+  if (m_pMoth) m_pMoth->playRow(kRowScramble);
   if (m_hintState[4] == 0) m_hintState[4] = 1;
   return true;
 }
@@ -260,55 +281,103 @@ void CAppGameForm::timedStep(int32_t dt) {
   if (m_countdownOn && !m_gameOver) {
     m_countdownTime -= dt;
     if (m_countdownTime < 0) {
+      m_pFloatingScore.reset();
       startGameOver();
     } else if (m_countdownTime / 100 < m_countdownNumber) {
       --m_countdownNumber;
+      showCountdownNumber();
       playSample(kSoundCountdown);
     }
   }
+}
+
+void CAppGameForm::showCountdownNumber() {
+  if (!bindHost()) return;
+  const std::string n = std::to_string(m_countdownNumber);
+  const std::u16string text(n.begin(), n.end());
+  showFloatingText(text.c_str(), m_pHost->layout(kLayoutBoardX), m_pHost->layout(kLayoutScreenH) / 2);
+}
+
+void CAppGameForm::recordGameWords() {
+  bindHost();
+  CAppPreferences* prefs = m_pApp ? static_cast<CAppApplication*>(m_pApp)->preferences() : nullptr;
+  if (!prefs) return;
+  if (m_bestWord[0]) prefs->addBestWord(m_bestWord, m_bestWordScore);
+  if (m_longWord[0]) prefs->addLongWord(m_longWord);
 }
 
 void CAppGameForm::burnDownStep(int32_t dt) {
   if (!m_burnFinished) {
     const int p = m_burnProgress + dt;
     m_burnProgress = static_cast<uint8_t>(std::min(p, 101));
+    invalidateBurnBar();
+    if (bindHost()) m_pHost->resetIdleFrames();
     if (p > 100) {
       m_burnFinished = 1;
       m_endDelay = kEndDelayTicks;
       for (CAppTile* t : m_tiles) {
         if (t) t->makeBurnt();
       }
+      if (m_pMoth) m_pMoth->setBurnt();
+      m_shownScore = m_score;
       invalidate();
     }
     return;
   }
   if (m_endDelay < 0) return;
   m_endDelay -= dt;
-  if (m_endDelay < 0) endLevel();
+  if (m_endDelay < 0) {
+    endLevel();
+    recordGameWords();
+  }
+}
+
+void CAppGameForm::stepFloatingScore() {
+  if (!m_pFloatingScore) return;
+  m_pFloatingScore->update();
+  if (m_pFloatingScore->isGone()) m_pFloatingScore.reset();
 }
 
 void CAppGameForm::stepGame(int32_t dt) {
   dt = std::clamp(dt, 1, 20);
   if (m_gameOver) {
+    // The burn-down: tiles still burn up and fly off meanwhile.
     m_boardTiles.updateAll();
     m_leavingTiles.updateAll();
+    stepFloatingScore();
+    if (m_pMoth) m_pMoth->update();
     burnDownStep(dt);
     return;
   }
+  const bool wereLeaving = m_leavingTiles.size() > 0;
   m_levelTime += static_cast<uint32_t>(dt);
   m_boardTiles.updateAll();
-  if (m_mode == 1 && !m_gameOver) timedStep(dt);
+  stepFloatingScore();
+  if (m_mode == 1) timedStep(dt);
   if (m_boardChanged && !isBoardBusy() && !m_gameOver) settleStep();
   m_leavingTiles.updateAll();
+  advanceGlow(dt);
+  animateGauge(dt);
+  updateScoreDisplay();
+  if (wereLeaving && m_leavingTiles.size() == 0 && m_pMoth) m_pMoth->react(false, false);
+  if (m_pMoth) m_pMoth->update();
   advanceTones(dt);
-  // FIXME: the gauge is not animated yet; it counts as arrived.
-  if (m_leavingTiles.size() == 0 && m_progress >= 100) m_levelComplete = 1;
-  if (m_levelComplete && !isBoardBusy()) endLevel();
+  if (m_leavingTiles.size() == 0 && m_progress >= 100 && m_gaugeArrived && !m_gameOver) {
+    m_shownScore = m_score;
+    m_levelComplete = 1;
+  }
+  if (!isBoardBusy()) {
+    showDueHint();
+    if (m_levelComplete && !m_gameOver) endLevel();
+  }
+  advanceWobble(dt);
 }
 
 int32_t CAppGameForm::onMenu(const ZVFMenuEvent* event) {
   if (event->kind == 1) {
     switch (event->command) {
+      case kCommandEndGame:
+        return confirmEndGame();
       case kCommandSubmit:
         if (!m_selection.empty()) submitWord();
         if (m_selection.empty()) {
@@ -322,20 +391,22 @@ int32_t CAppGameForm::onMenu(const ZVFMenuEvent* event) {
         scramble();
         return kZVFHandled;
       default:
-        return kZVFNotHandled;
+        break;
     }
   }
   if (event->kind == 0) {
     setMenuItemState(kCommandPauseItem, 512);
     setPaused(true);
   }
-  return kZVFNotHandled;
+  // What the screen does not take goes on to the application's menu.
+  auto* app = static_cast<CZVFApplication*>(findOwner(kZVFKindApplication));
+  return app ? app->onMenu(event) : kZVFNotHandled;
 }
 
 int32_t CAppGameForm::onTick() {
+  m_pBattery->refresh();
+  m_pClock->refresh();
   if (!isActive() || m_paused) return kZVFNotHandled;
   if (bindHost()) stepGame(m_pHost->frameTicks());
-  // Hints wait for a board at rest.
-  if (!m_gameOver && !isBoardBusy()) AppShowDueHints(this, m_mode, m_hintState);
   return kZVFNotHandled;
 }

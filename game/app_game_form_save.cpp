@@ -21,6 +21,7 @@
 
 #include "framework/zvf_stream.h"
 #include "game/app_game_form.h"
+#include "game/app_moth.h"
 #include "game/app_sprite_host.h"
 
 namespace {
@@ -245,9 +246,17 @@ void CAppGameForm::applySavedFields(const SavedFields& f) {
 }
 
 void CAppGameForm::showRestoredGame() {
-  // FIXME: the shown score, the gauge position (from the progress) and the
-  // mascot (home, worried, burnt once the burn-down finished) follow here
-  // as the screen gets them.
+  // Not stored: the shown score, the gauge (from the progress) and the
+  // mascot's state follow the game read back.
+  m_shownScore = m_score;
+  m_gaugePos = gaugeTarget();
+  m_gaugeArrived = 1;
+  if (m_pMoth) {
+    if (m_gameOver) m_pMoth->jumpHome();
+    if (m_burnFinished) m_pMoth->setBurnt();
+    if (fireAtABottom()) m_pMoth->worry();
+  }
+  showLevelMarquee();
   setPaused(false);
   invalidate();
 }

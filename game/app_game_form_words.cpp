@@ -9,6 +9,7 @@
 #include "game/app_application.h"
 #include "game/app_game_form.h"
 #include "game/app_letter_generator.h"
+#include "game/app_moth.h"
 #include "game/app_screens.h"
 #include "game/app_sprite_host.h"
 
@@ -27,6 +28,8 @@ constexpr int kLayoutBonusW = 47;
 constexpr int kLayoutBonusY = 48;
 constexpr int kLayoutBonusX = 49;
 constexpr int kLayoutBonusH = 135;
+
+constexpr uint16_t kStringBonusReward = 2342;
 
 constexpr int kToneDelay = 20;
 constexpr int kToneGap = 10;
@@ -88,6 +91,21 @@ bool CAppGameForm::drawBonusWord(uint32_t length, uint32_t minRating, char16_t* 
   if (!r || r->text.empty() || r->text.size() > static_cast<size_t>(size - 1)) return false;
   copyWord(out, size, r->text.c_str());
   return true;
+}
+
+void CAppGameForm::showRewardText(uint32_t reward) {
+  // Between the first and the most recent tile, at the most recent's height.
+  if (m_selection.empty()) return;
+  const CAppTile* recent = *m_selection.begin();
+  const CAppTile* first = recent;
+  for (const CAppTile* t : m_selection) first = t;
+  char16_t pattern[32] = {};
+  loadString(kStringBonusReward, pattern, 32);
+  std::u16string text(pattern);
+  const std::string digits = std::to_string(reward);
+  const size_t at = text.find(u'#');
+  if (at != std::u16string::npos) text.replace(at, 1, std::u16string(digits.begin(), digits.end()));
+  showFloatingText(text.c_str(), (first->x() + recent->x()) / 2, recent->y());
 }
 
 void CAppGameForm::openLevelEnd() {
@@ -164,7 +182,7 @@ bool CAppGameForm::submitWord() {
     addFireCounter(10 * length);
     m_skipLevelFire = 1;
     s = static_cast<uint16_t>(s + r);
-    // FIXME: the floating score with the reward is not shown yet.
+    showRewardText(r);
     playSample(kSoundBonusWord, 64);
     chooseBonusWord();
   }
@@ -208,7 +226,10 @@ bool CAppGameForm::submitWord() {
   m_toneTimer = kToneDelay;
   refillBoard(false);
   m_sinkPhase = 0;
-  // FIXME: the mascot's reactions to the word are not wired yet.
+  if (m_pMoth) {
+    m_pMoth->react(true, fire >= 2);
+    if (fire > 0) m_pMoth->calm();
+  }
 
   static constexpr int kFireSteps[6] = {-5, 4, 15, 19, 30, 48};
   const int d = kFireSteps[std::clamp(length, 3, 8) - 3];

@@ -5,6 +5,7 @@
 #include "framework/zvf_application.h"
 #include "framework/zvf_form_handler.h"
 #include "framework/zvf_gadget_host.h"
+#include "game/app_game_form.h"
 #include "game/app_screens.h"
 #include "game/app_user_form.h"
 
@@ -92,3 +93,5 @@ int AppShowDueHints(CZVFForm* game, uint8_t mode, uint8_t* states) {
   }
   return opened;
 }
+
+void CAppGameForm::showDueHint() { AppShowDueHints(this, m_mode, m_hintState); }

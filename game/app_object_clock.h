@@ -29,6 +29,8 @@ class CAppObjectClock : public CZVFObject {
   void formatTime(char16_t* out, int size);
 
   bool isVisible() const { return m_visible != 0; }
+  int x() const { return m_x; }
+  int y() const { return m_y; }
 
  private:
   bool bindHost();

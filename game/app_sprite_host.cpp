@@ -74,12 +74,18 @@ void CAppSpriteHost::drawFrame(int x, int y, int width, int height, int thicknes
   if (m_pApp && m_pApp->graphics()) m_pApp->graphics()->drawFrame(x, y, width, height, thickness, alpha, colour);
 }
 
+// Drawing is queued and the clip applies when the queue is flushed: what
+// was queued before a change of the clip is drawn under the old one first.
 void CAppSpriteHost::pushClip(int x, int y, int width, int height) {
-  if (m_pApp && m_pApp->graphics()) m_pApp->graphics()->pushClipRect(x, y, width, height);
+  if (!m_pApp || !m_pApp->graphics()) return;
+  m_pApp->graphics()->flush();
+  m_pApp->graphics()->pushClipRect(x, y, width, height);
 }
 
 void CAppSpriteHost::popClip() {
-  if (m_pApp && m_pApp->graphics()) m_pApp->graphics()->popClipRect();
+  if (!m_pApp || !m_pApp->graphics()) return;
+  m_pApp->graphics()->flush();
+  m_pApp->graphics()->popClipRect();
 }
 
 int CAppSpriteHost::textWidth(const char16_t* text, uint16_t font, int maxChars) {

@@ -49,7 +49,13 @@ int32_t ZVSample::load(uint16_t id) {
   const uint8_t* data = resource_->data();
   if (!data) return -1;
   delete sample_;
+  sample_ = nullptr;
+  try {
+    bytes_.assign(data, data + resource_->size());
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
   sample_ = new (std::nothrow) TzSample;
   if (!sample_) return -1;
-  return sample_->setData(data, resource_->size(), type) == 0 ? 0 : -1;
+  return sample_->setData(bytes_.data(), static_cast<uint32_t>(bytes_.size()), type) == 0 ? 0 : -1;
 }

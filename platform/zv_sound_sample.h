@@ -1,8 +1,9 @@
 // One entry of the platform's table of sound-effect samples: the sample
-// record and the locked resource that holds its bytes.
+// record and its own copy of the resource's bytes.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "audio/tz_fwd.h"
 
@@ -26,4 +27,8 @@ class ZVSample {
  private:
   TzSample* sample_ = nullptr;          // owned
   ZVSoundResource* resource_ = nullptr;  // owned
+  // The sample plays from these: a resource database frees what it lent
+  // when the screen mode or the language is set again, and samples load
+  // before that.
+  std::vector<uint8_t> bytes_;
 };

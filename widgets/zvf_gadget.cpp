@@ -76,6 +76,28 @@ void CZVFGadget::measureThreeParts(const uint16_t* images, bool hasText, int tex
   if (leftHeight > *height) *height = leftHeight;
 }
 
+void CZVFGadget::drawThreeParts(const uint16_t* images, int x, int y, int right, int alpha, bool rest,
+                                bool clip) const {
+  if (!m_pGraphics) return;
+  if (images[0] != 0xFFFF) m_pGraphics->drawBlob(images[0], x, y, 0, alpha);
+  if (!rest || images[2] == 0xFFFF) return;
+  const int rightX = right - m_pGraphics->getBlobWidth(images[2]);
+  const int start = x + (images[0] != 0xFFFF ? m_pGraphics->getBlobWidth(images[0]) : 0);
+  const int step = images[1] != 0xFFFF ? m_pGraphics->getBlobWidth(images[1]) : 0;
+  if (step > 0) {
+    if (clip) {
+      m_pGraphics->flush();
+      m_pGraphics->pushClipRect(start, y, rightX - start, m_pGraphics->getBlobHeight(images[1]));
+    }
+    for (int px = start; px < rightX; px += step) m_pGraphics->drawBlob(images[1], px, y, 0, alpha);
+    if (clip) {
+      m_pGraphics->flush();
+      m_pGraphics->popClipRect();
+    }
+  }
+  m_pGraphics->drawBlob(images[2], rightX, y, 0, alpha);
+}
+
 void CZVFGadget::drawFocus(const ZVFRect& r) {
   if (m_pGraphics && m_pGraphics->isRectDirty(r)) m_pGraphics->fillRect(r, 0, m_alpha, m_focusFrame);
 }

@@ -128,6 +128,14 @@ class CZVFGadget : public CZVFObject {
   // width, the row is its left image alone.
   void measureThreeParts(const uint16_t* images, bool hasText, int textWidth, int* width,
                          int* height) const;
+  // Draws that row with its top left corner at (x, y) and its right edge at
+  // right: the left image (when there is one); then, with `rest` and a right
+  // image, the middle tiled from the left image's end while below the right
+  // image's place (cut there by a clip with `clip`, so the last tile never
+  // runs under it) and the right image flush with the edge. A middle of no
+  // width is not tiled.
+  void drawThreeParts(const uint16_t* images, int x, int y, int right, int alpha, bool rest,
+                      bool clip) const;
 
   CZVFApplication* m_pApp = nullptr;
   // The outermost handler above; a handler without a handler above is its

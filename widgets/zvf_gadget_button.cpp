@@ -114,25 +114,9 @@ void CZVFGadgetButton::draw(const ZVFRect& r, int drawAlpha) {
   const int set = currentSet();
   const uint16_t* images = m_images + 3 * set;
   const int alpha = ZVFFadeAlpha(m_enabled ? m_alphas[set] : kDisabledAlpha, drawAlpha);
-  const int top = r.y + m_border;
-  if (images[0] != 0xFFFF) {
-    m_pGraphics->drawBlob(images[0], r.x + m_border, top, 0, alpha);
-    if (images[2] != 0xFFFF) {
-      const int rightX = r.x + r.width - m_pGraphics->getBlobWidth(images[2]) - m_border;
-      const int start = r.x + m_border + m_pGraphics->getBlobWidth(images[0]);
-      if (images[1] != 0xFFFF) {
-        const int step = m_pGraphics->getBlobWidth(images[1]);
-        m_pGraphics->flush();
-        m_pGraphics->pushClipRect(start, top, rightX - start, m_pGraphics->getBlobHeight(images[1]));
-        for (int x = start; step > 0 && x < rightX; x += step) {
-          m_pGraphics->drawBlob(images[1], x, top, 0, alpha);
-        }
-        m_pGraphics->flush();
-        m_pGraphics->popClipRect();
-      }
-      m_pGraphics->drawBlob(images[2], rightX, top, 0, alpha);
-    }
-  }
+  // The last middle tile is cut at the right end.
+  drawThreeParts(images, r.x + m_border, r.y + m_border, r.x + r.width - m_border, alpha, images[0] != 0xFFFF,
+                 true);
   const char16_t* text = m_pText.get();
   if (text && text[0] && images[2] != 0xFFFF && m_pFontManager && m_font != 0xFFFF) {
     const int y = r.y + (r.height - m_pFontManager->getImageHeight(m_font)) / 2;

@@ -1,6 +1,7 @@
 #include "widgets/zvf_gadget_marquee.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "framework/zvf_application.h"
 #include "framework/zvf_font_manager.h"
@@ -102,7 +103,8 @@ int32_t CZVFGadgetMarquee::frameTicks() {
 }
 
 int CZVFGadgetMarquee::measureText(const char16_t* text, uint16_t font) {
-  return m_pFontManager ? m_pFontManager->getTextWidth(text, font, -1) : 0;
+  // The whole text: the font manager counts at most maxChars characters.
+  return m_pFontManager ? m_pFontManager->getTextWidth(text, font, INT_MAX) : 0;
 }
 
 int CZVFGadgetMarquee::fontHeight(uint16_t font) {

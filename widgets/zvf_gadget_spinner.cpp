@@ -150,17 +150,12 @@ void CZVFGadgetSpinner::draw(const ZVFRect& r, int drawAlpha) {
     own = m_alphas[1];
   }
   const int alpha = ZVFFadeAlpha(own, drawAlpha);
-  if (images[0] != 0xFFFF) m_pGraphics->drawBlob(images[0], r.x + m_border, r.y + m_border, 0, alpha);
+  // The middle and the right arrow only around a text; the middle is not
+  // clipped.
   const char16_t* text = m_pText.get();
-  if (!text || !text[0] || images[2] == 0xFFFF) return;
-  const int leftW = images[0] != 0xFFFF ? m_pGraphics->getBlobWidth(images[0]) : 0;
-  const int rightX = r.x + r.width - m_pGraphics->getBlobWidth(images[2]) - m_border;
-  // A missing middle image, or one of width 0, is not tiled.
-  const int step = images[1] != 0xFFFF ? m_pGraphics->getBlobWidth(images[1]) : 0;
-  for (int x = r.x + m_border + leftW; step > 0 && x < rightX; x += step) {
-    m_pGraphics->drawBlob(images[1], x, r.y + m_border, 0, alpha);
-  }
-  m_pGraphics->drawBlob(images[2], rightX, r.y + m_border, 0, alpha);
+  const bool hasText = text && text[0];
+  drawThreeParts(images, r.x + m_border, r.y + m_border, r.x + r.width - m_border, alpha, hasText, false);
+  if (!hasText || images[2] == 0xFFFF) return;
   if (m_pFontManager && m_font != 0xFFFF) {
     const int y = r.y + (r.height - m_pFontManager->getImageHeight(m_font)) / 2;
     m_pFontManager->drawTextLine(text, r.x, y, r.width, 1, m_font, alpha);

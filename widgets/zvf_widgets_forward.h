@@ -8,11 +8,17 @@
 class CZVFGadget;
 class CZVFGadgetHandler;
 class CZVFForm;
+class CZVFMenu;
+class CZVFMenuBar;
+class CZVFMenuBarQuick;
+class CZVFMenuPopup;
 struct GadgetInitRecord;
 struct ZVFControlEvent;
 struct ZVFFormEvent;
 struct ZVFGadgetAnchor;
 struct ZVFGadgetNode;
+struct ZVFMenuItemType;
+struct ZVFMenuSkin;
 
 // Key codes that move the focus when they carry the navigation flag.
 enum : uint16_t {

@@ -85,6 +85,16 @@ const Case kCases[] = {
      "\"type\": \"MP3\", \"quality\": 0.4", "shared", "sounds/effects.json: sounds[1].type: \"MP3\" is not one of WAVE, kPCM, OGGV"},
     {"DuplicateSound", "sounds/effects.json", "{\"id\": 4001,", "{\"id\": 4000,", "shared",
      "sounds/effects.json: sounds[1].id: duplicate id"},
+    {"MenuUnknownKind", "menus/settings.json", "\"kind\": \"full_screen\"", "\"kind\": \"sidebar\"", "shared",
+     "menus/settings.json: kind: \"sidebar\" is not one of quick, bar, popup, button_bar, full_screen"},
+    {"MenuUnknownRowFlag", "menus/settings.json", "{\"command\": 1005, \"text\": 3021}",
+     "{\"command\": 1005, \"text\": 3021, \"flags\": [\"blinking\"]}", "shared",
+     "menus/settings.json: rows[0].flags[0]: \"blinking\" is not one of"},
+    {"MenuUnknownField", "menus/settings.json", "\"marker\": 843", "\"marker\": 843, \"colour\": 1", "shared",
+     "menus/settings.json: colour: unknown field"},
+    {"MenuIdTwice", "menus/help.json", "\"id\": 15", "\"id\": 14", "shared", "menus/help.json: id: duplicate id"},
+    {"QuickMenuWithOneButton", "menus/game.json", "\"buttons\": [", "\"buttons\": [{},", "shared",
+     "menus/game.json: buttons: must list the two buttons"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }

@@ -206,10 +206,12 @@ TEST_F(FontManagerTest, FittingBackwards) {
     bool anywhere;
     int16_t chars;
   } cases[] = {
-      {u"AB CD", 4, 12, false, 2},   // back to the space
-      {u"AB CD", 4, 12, true, 1},    // e - i - 1 at the overflow (i = 2)
+      {u"AB CD", 4, 12, false, 1},   // back to the space: "C"
+      {u"AB CD", 4, 12, true, 2},    // e - i - 1 at the overflow (i = 1): " C"
       {u"ABCD", 3, 100, false, 3},   // reaching position 0
-      {u"AB\nCD", 4, 100, false, 2}, // a newline
+      {u"AB\nCD", 4, 100, false, 1}, // a newline: "C"
+      {u"ABCD", 4, 24, true, 4},     // exactly full: the terminator is not measured
+      {u"ABCD", 3, 12, true, 2},     // nor the character at the end index: "BC"
       {u"ABCD", 0, 100, false, 0},
       {u"ABCD", 40, 100, false, 4},  // an end past the text stops at its terminator
       {u"", 3, 0, false, 0},         // an empty text: nothing, never -1

@@ -193,6 +193,12 @@ TEST_F(ManagerFixture, EffectVolumeAndMuteTable) {
   EXPECT_EQ(device()->getVolume(), 0);
   manager.setSoundEffectsMuted(false);
   EXPECT_EQ(device()->getVolume(), 50);
+  // Above full (a settings file on a 0-512 scale): held to 256, full volume.
+  manager.setSoundEffectVolume(512);
+  EXPECT_EQ(manager.getSoundEffectVolume(), 256);
+  EXPECT_EQ(device()->getVolume(), 64);
+  manager.setMusicVolume(400);
+  EXPECT_EQ(manager.getMusicVolume(), 256);
 }
 
 TEST_F(ManagerFixture, MotoQFactorScalesTheEffects) {

@@ -192,22 +192,23 @@ TEST_F(AlertFormTest, TheMessageOfString800LeavesTheApplicationIdReadable) {
 
 namespace {
 
-class AlertPictures : public apptest::BuiltContentApp {};
+class AlertPictures : public apptest::BuiltContentApp, public ::testing::WithParamInterface<uint16_t> {};
 
-// The end-game alert at the large portrait mode: three buttons under the
-// text, the first focused.
-TEST_F(AlertPictures, TheEndGameAlertAtMode74) {
+// Each alert at the large portrait mode: its text and buttons in the box,
+// the first button focused. The message alert shows a player error.
+TEST_P(AlertPictures, AtMode74) {
+  const uint16_t id = GetParam();
   start(74);
-  ASSERT_EQ(forms()->openForm(1220, app->createAlertForm(1220), 1010), 0);
+  if (id == 1194) {
+    ASSERT_EQ(app->showAlert(2235, 802, 2401), 0);
+  } else {
+    ASSERT_EQ(forms()->openForm(id, app->createAlertForm(id), id == 1220 ? 1010 : 0), 0);
+  }
   frame();
-  expectPicture("alert-1220-74");
+  expectPicture("alert-" + std::to_string(id) + "-74");
 }
 
-TEST_F(AlertPictures, TheMessageAlertAtMode74) {
-  start(74);
-  ASSERT_EQ(app->showAlert(2235, 802, 2401), 0);
-  frame();
-  expectPicture("alert-1194-74");
-}
+INSTANTIATE_TEST_SUITE_P(EveryAlert, AlertPictures,
+                         ::testing::Values(1090, 1110, 1120, 1130, 1140, 1160, 1194, 1196, 1220, 1230, 1240));
 
 }  // namespace

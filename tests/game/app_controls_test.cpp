@@ -5,19 +5,16 @@
 #include <map>
 
 #include "game/app_application.h"
-#include "platform/zv_controls_manager.h"
+#include "platform/zv_windows_controls_manager.h"
 
 namespace {
 
-// Default keys 0-8 as the Windows manager lists them.
-class FakeManager : public ZVControlsManager {
+// The Windows manager's default keys, with or without direction keys, and
+// a record of what the callback assigns.
+class FakeManager : public ZVWindowsControlsManager {
  public:
   FakeManager(bool directions, uint32_t profile) : m_directions(directions) { m_keyProfile = profile; }
   int32_t hasDirectionKeys() override { return m_directions ? 1 : 0; }
-  uint16_t getDefaultKey(int index) override {
-    static const uint16_t keys[] = {38, 40, 193, 194, 195, 196, 13, 37, 39};
-    return index >= 0 && index < 9 ? keys[index] : 255;
-  }
   void assignKey(uint16_t key, uint8_t action) override { map[key] = action; }
   std::map<uint16_t, int> map;
 

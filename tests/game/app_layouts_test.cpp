@@ -36,8 +36,8 @@ TEST(AppLayouts, TellingRowsOfEachMode) {
   const int codes[10] = {67, 68, 69, 70, 74, 75, 90, 91, 92, 93};
   const std::map<int, std::vector<int>> rows = {
       {64, {1, 1, 1, 0, 1, 1, 1, 1, 1, 1}},
-      {65, {62, 62, 127, 83, 124, 255, 124, 335, 62, 167}},
-      {66, {185, 239, 178, 246, 478, 356, 558, 356, 279, 178}},
+      {65, {62, 62, 127, 83, 124, 255, 124, 335, 62, 174}},
+      {66, {185, 239, 178, 246, 478, 356, 558, 356, 279, 192}},
       {126, {1, 1, 1, 2, 3, 3, 3, 3, 1, 1}},
       {130, {4, 4, 4, 6, 8, 8, 8, 8, 4, 4}},
       {131, {3, 3, 4, 4, 6, 8, 6, 8, 3, 4}},
@@ -72,6 +72,35 @@ TEST(AppLayouts, ScaleFunctionsByLayoutCodeAndCodesWithoutATable) {
     EXPECT_EQ(app.yToLogical(3), 3 * c.y);
     EXPECT_EQ(app.xToPixels(10 * c.x), 10);
     EXPECT_EQ(app.yToPixels(10 * c.y), 10);
+  }
+}
+
+TEST(AppLayouts, TheBoardFitsEveryScreenAndTheScoreBonusAndMarqueeBoxesStandBesideIt) {
+  const int codes[10] = {67, 68, 69, 70, 74, 75, 90, 91, 92, 93};
+  for (int code : codes) {
+    SCOPED_TRACE(code);
+    const int16_t* l = AppFindLayout(code);
+    ASSERT_NE(l, nullptr);
+    const int tile = l[44], gap = l[64], x = l[65], bottom = l[66];
+    const int height = l[136], width = l[137];
+    // The 8-tile columns reach half a tile above and below the others.
+    const int top = bottom + tile / 2 - 7 * (tile + gap);
+    const int lowest = bottom + tile / 2 + tile;
+    const int right = x + 7 * (tile + gap) - gap;
+    EXPECT_GE(top, 0);
+    EXPECT_LE(lowest, height);
+    EXPECT_GE(x, 0);
+    EXPECT_LE(right, width);
+    struct Box {
+      const char* name;
+      int x, y, w, h;
+    } boxes[] = {{"score", l[78], l[77], l[76], l[75]}, {"bonus word", l[49], l[48], l[47], l[135]},
+                     {"marquee", l[59], l[58], l[57], l[56]}};
+    for (const Box& b : boxes) {
+      const bool apart = b.x + b.w <= x || right <= b.x || b.y + b.h <= top || lowest <= b.y;
+      EXPECT_TRUE(apart) << b.name;
+      EXPECT_LE(b.x + b.w, width) << b.name;
+    }
   }
 }
 

@@ -18,14 +18,17 @@
 #include "game/app_layouts.h"
 #include "game/app_strings.h"
 #include "platform/scratch_home.h"
+#include "platform/zv_resource_manager.h"
+#include "platform/zv_resource_set.h"
 #include "platform/zv_settings.h"
+#include "platform/zv_sound.h"
 #include "tests/framework/drawing_fixture.h"
 #include "tools/lib/png_picture.h"
 
 namespace apptest {
 
 class BuiltContentApp : public ::testing::Test {
- protected:
+ public:
   void TearDown() override { stop(); }
 
   // Starts the platform and the application in the mode of that code.
@@ -43,7 +46,7 @@ class BuiltContentApp : public ::testing::Test {
     AppRegisterStrings();
     ASSERT_EQ(ZVOpenSettingsFile(), 0);
     settingsOpen = true;
-    ZVSetContentFolder(QM_BINARY_DIR);
+    ZVSetContentFolder(contentFolder);
     ASSERT_EQ(ZVCreateResourceSet(), 0);
     ASSERT_EQ(ZVAddResourceSources(), 0);
     qmtest::TestWindow::install(width, height);
@@ -55,6 +58,12 @@ class BuiltContentApp : public ::testing::Test {
     config.blobSetTableSize = 20;
     ASSERT_EQ(ZVStartGraphics(config), 0);
     platformStarted = true;
+    // Sound as the shell's start level 3 brings it up: the samples follow the
+    // resource set when the mode changes.
+    ZVStartSound();
+    if (CZVResourceManager* set = ZVGetResourceManager()) {
+      set->setSampleReloadHooks(_FreeSampleObjects, _LoadSampleResources);
+    }
     app = std::make_unique<CAppApplication>();
     ASSERT_EQ(app->initialise(), 0);
     ASSERT_EQ(app->graphics()->getLayoutCode(), modeCode);
@@ -122,6 +131,8 @@ class BuiltContentApp : public ::testing::Test {
     EXPECT_LE(diff.differingShare, 0.002) << name << ": up to " << diff.maxChannelDelta;
   }
 
+  // Where the content databases lie; a test may gather its own there.
+  std::string contentFolder = QM_BINARY_DIR;
   int width = 0;
   int height = 0;
   ZVDatabaseTestFolders folders{"screens"};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/app_game_form.h"
+#include "game/app_moth.h"
 #include "tests/game/sprite_host_double.h"
 
 namespace gametest {
@@ -61,10 +62,33 @@ class TestGameForm : public CAppGameForm {
     m_boardTiles.remove(m_tiles[i]);
     m_tiles[i] = nullptr;
   }
+  // The mascot, at home, as the screen's load makes it.
+  void makeMoth() {
+    m_pMoth = std::make_unique<CAppMoth>(this);
+    m_pMoth->setHost(m_pHost);
+    m_pMoth->init(0);
+    m_pMoth->jumpHome();
+  }
+  void setProgressForScore(uint32_t score) {
+    m_score = score;
+    updateProgress();
+  }
+  void setGaugePos(int32_t pos) { m_gaugePos = pos; }
+  void setBurnProgress(uint8_t p) {
+    m_gameOver = 1;
+    m_burnProgress = p;
+  }
   void showCurrentWord() override { ++wordShown; }
   void showLevelMarquee() override { ++levelShown; }
 
  protected:
+  // "Bonus +#" for the reward, "Level #a" for the level.
+  void loadString(uint16_t id, char16_t* out, int size) override {
+    const std::u16string text = id == 2342 ? u"Bonus +#" : id == 2251 ? u"Level #a" : u"";
+    const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+    std::copy(text.begin(), text.begin() + static_cast<long>(n), out);
+    out[n] = 0;
+  }
   char16_t nextLetter() override {
     if (realLetters) return CAppGameForm::nextLetter();
     return m_next < m_letters.size() ? m_letters[m_next++] : u'E';

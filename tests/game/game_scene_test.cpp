@@ -140,7 +140,7 @@ TEST_P(GameSceneTest, MatchesItsReferencePicture) {
   ASSERT_TRUE(content_.hasMode(mode.code));
   ASSERT_EQ(ZVGetResourceManager()->setModeAndLanguage(mode.code, 1033), 0);
   ASSERT_EQ(ZVLoadPlane(2000), 0);
-  for (uint16_t set : {0, 18, 1, 6}) ASSERT_EQ(ZVLoadBlobSet(set, 0, false), 0) << "blob set " << set;
+  for (uint16_t set : {0, 18, 1, 3, 7, 8, 9}) ASSERT_EQ(ZVLoadBlobSet(set, 0, false), 0) << "blob set " << set;
   ASSERT_EQ(ZVCreatePlane(&target_, mode.width, mode.height, false), 0);
   ASSERT_EQ(ZVDrawToPlane(&target_), 0);
   ZVGraphicsPipe pipe(16384);

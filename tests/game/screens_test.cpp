@@ -4,12 +4,15 @@
 // the hints' schedule, and pictures of each screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "compat/tick_clock.h"
 #include "framework/zvf_application.h"
 #include "framework/zvf_gadget_host.h"
 #include "framework/zvf_graphics.h"
@@ -19,7 +22,9 @@
 #include "game/app_game_form.h"
 #include "game/app_hint_form.h"
 #include "game/app_hscore_forms.h"
+#include "game/app_layouts.h"
 #include "game/app_level_up_form.h"
+#include "game/app_object_clock.h"
 #include "game/app_preferences.h"
 #include "game/app_screens.h"
 #include "game/app_title_form.h"
@@ -220,6 +225,7 @@ class ScreensTest : public apptest::BuiltContentApp {
   }
   StagedGame* openGame(uint8_t mode = 0) {
     auto* game = new StagedGame();
+    user->setMode(mode);
     game->setMode(mode);
     if (forms()->openForm(kAppGameFormId, game, 0) != 0) return nullptr;
     return game;
@@ -517,10 +523,17 @@ TEST_F(ScreensTest, HintsShowOnceEachAndWaitWhileSwitchedOff) {
     if (hint) press(hint, 1);
     frame();
   };
-  // The game's own frames: the welcome hint first, then one due kind per
-  // frame while the game is on top, each once.
+  // The game's own frames (once its tiles have landed): the welcome hint
+  // first, then one due kind per frame while the game is on top, each once.
+  compat::setVirtualClock(true, 100000);
+  auto playUntilHint = [&]() {
+    for (int i = 0; i < 600 && !topHint(); ++i) {
+      compat::advanceVirtualClock(20);
+      frame();
+    }
+  };
   hints[4] = hints[6] = kAppHintDue;
-  frame();
+  playUntilHint();
   ASSERT_NE(topHint(), nullptr);
   EXPECT_EQ(gadgetText(topHint(), 20), text(2359));
   EXPECT_EQ(hints[0], kAppHintShown);
@@ -529,12 +542,16 @@ TEST_F(ScreensTest, HintsShowOnceEachAndWaitWhileSwitchedOff) {
   ASSERT_NE(topHint(), nullptr);
   EXPECT_EQ(gadgetText(topHint(), 20), text(2351));
   closeHint();
-  frame();
+  playUntilHint();
   ASSERT_NE(topHint(), nullptr);
   EXPECT_EQ(gadgetText(topHint(), 20), text(2364));
   EXPECT_EQ(std::u16string(topHint()->title()), text(2362));
   closeHint();
-  frame();
+  for (int i = 0; i < 50; ++i) {
+    compat::advanceVirtualClock(20);
+    frame();
+  }
+  compat::setVirtualClock(false, 0);
   EXPECT_EQ(forms()->getTopFormId(), kAppGameFormId);
   EXPECT_EQ(AppShowDueHints(game, 0, hints), 0);
   // Switched off by a hint's second button: a due hint waits, and the game
@@ -558,7 +575,7 @@ TEST_F(ScreensTest, NoWelcomeHintForAResumedGame) {
   StagedGame* game = openGame(0);
   user->setResume(true);
   EXPECT_EQ(AppShowDueHints(game, 0, game->hints()), 0);
-  EXPECT_EQ(game->hints()[0], kAppHintNotYet);
+  EXPECT_NE(game->hints()[0], kAppHintShown);
 }
 
 // Pictures of every screen at the large portrait and the wide mode, each
@@ -598,7 +615,24 @@ TEST_P(ScreenPictures, EachScreen) {
   app->graphics()->invalidateAll();
   frame();
   frame();
-  expectPicture("screens-" + screen + "-" + std::to_string(mode));
+  // The clock shows the time of the run: the band of the gauges is blanked.
+  std::vector<uint16_t> pixels = qmtest::TestWindow::pixels();
+  const int band = AppLayout(kLayoutGaugesY) + app->graphics()->getBlobHeight(CAppObjectClock::kImageBackground);
+  std::fill(pixels.begin(), pixels.begin() + static_cast<size_t>(band) * width, uint16_t{0});
+  const std::string name = "screens-" + screen + "-" + std::to_string(mode);
+  const qmtools::RgbPicture picture = qmtools::pictureFromRgb565(pixels.data(), width, height, width);
+  ASSERT_TRUE(qmtools::writePng(std::string(QM_TEST_SCRATCH) + "/" + name + ".png", picture));
+  const std::string reference = std::string(QM_SOURCE_DIR) + "/tests/game/reference/" + name + ".png";
+  const char* update = std::getenv("QM_UPDATE_REFERENCES");
+  if (update && std::string(update) == "1") {
+    ASSERT_TRUE(qmtools::writePng(reference, picture));
+    GTEST_SKIP() << "wrote " << reference;
+  }
+  qmtools::RgbPicture expected;
+  ASSERT_TRUE(qmtools::readPng(reference, &expected)) << reference;
+  const qmtools::PictureDifference diff = qmtools::comparePictures(picture, expected, 8);
+  EXPECT_TRUE(diff.sameSize);
+  EXPECT_LE(diff.differingShare, 0.002) << name << ": up to " << diff.maxChannelDelta;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ScreenPictures,

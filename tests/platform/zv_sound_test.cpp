@@ -63,6 +63,18 @@ TEST_F(SoundFixture, StartLoadsTheSamplesInLookupOrder) {
   EXPECT_EQ(ZVGetAudioDevice(), before);
 }
 
+TEST_F(SoundFixture, SamplesPlayAfterTheResourcesThatHeldTheirBytesAreGone) {
+  // Setting the screen mode frees what the content databases lent: a
+  // sample still plays (decodes) from its own bytes afterwards.
+  ASSERT_EQ(ZVStartSound(), 0);
+  ZVSample** table = ZVGetSampleTable();
+  ASSERT_NE(table[1], nullptr);
+  host.resources.clear();
+  TzSample* adpcm = table[1]->sample();
+  ASSERT_EQ(adpcm->convert(kTzSamplePcm), 0);
+  EXPECT_EQ(adpcm->playSize(), 200u);  // two samples a byte
+}
+
 TEST_F(SoundFixture, UnusableResourcesLeaveTheirEntryEmptyAndAreReleased) {
   host.add(ZVSoundTestHost::kWAVE, 4010, {'R', 'I', 'F', 'F', 0, 0, 0, 0});  // no data chunk
   host.add(ZVSoundTestHost::kWAVE, 4011, soundTestWave(8000, 8, {1, 2}));

@@ -1,6 +1,6 @@
 // A form authored as JSON in a copy of content/ comes out of build_content as
 // a kFRM that the framework's form description and the gadget builders read
-// back field for field; a menu as the kMNU bytes its record lists.
+// back field for field; a menu as the kMNU record of its kind.
 //
 // The gadget header: 0 id, 2 type, 3 x flags, 4 x anchor, 6 x, 8 y flags,
 // 9 y anchor, 11 y, 13 alignment, 14 the neighbours up, right, down, left.
@@ -30,7 +30,10 @@ const char* kForm = R"({
     {"id": 20, "type": "label", "x": {"code": 2}, "y": 88, "align": "centre", "text": 1102, "font": 154, "width": 137},
     {"id": 1, "type": "button", "x": {"anchor": 20, "mode": 3, "offset": 64}, "y": 103, "text": 1103, "font": 0,
      "normal": {"left": 400, "middle": 401, "right": 404}, "neighbours": {"up": 20}},
-    {"id": 30, "type": "graphic", "x": 85, "y": 86, "blob": 472}
+    {"id": 30, "type": "graphic", "x": 85, "y": 86, "blob": 472},
+    {"id": 40, "type": "keyboard", "x": 3, "y": 4, "columns": 2, "rows": 1, "cell_width": 9, "cell_height": 10,
+     "font": 154, "key_look": {"normal": 736, "pressed": 738},
+     "keys": [{"column": 0, "row": 0, "character": "q", "shifted": "Q"}, {"column": 1, "row": 0, "character": 8, "pressed": 700}]}
   ]
 })";
 
@@ -55,14 +58,17 @@ TEST(ContentForms, JsonFormAndMenuBecomeTheDescriptionsTheFrameworkReads) {
     const size_t end = manifest.find(']', at);
     ASSERT_NE(end, std::string::npos);
     manifest.replace(at, end + 1 - at, "\"forms\": [\"forms/about.json\"]");
-    const std::string noMenus = "\"menus\": []";
-    const size_t menus = manifest.find(noMenus);
-    ASSERT_NE(menus, std::string::npos);
-    manifest.replace(menus, noMenus.size(), "\"menus\": [\"menus/bar.json\"]");
+    // The test's menu joins the game's own.
+    const std::string menus = "\"menus\": [";
+    const size_t list = manifest.find(menus);
+    ASSERT_NE(list, std::string::npos);
+    const size_t after = list + menus.size();
+    manifest.insert(after, manifest[after] == ']' ? "\"menus/test_quick.json\"" : "\"menus/test_quick.json\", ");
     ASSERT_EQ(std::system(("mkdir -p " + dir + "/content/menus").c_str()), 0);
-    std::ofstream(dir + "/content/menus/bar.json")
-        << R"({"id": 7800, "kind": 1, "placement": 2, "record": [{"name": "items", "u8": 3}, {"u16": 154},
-              {"u32": 65536}, {"name": "fill", "rgb": "#422010"}]})";
+    std::ofstream(dir + "/content/menus/test_quick.json")
+        << R"({"id": 7800, "kind": "quick", "corner": 1, "font": 154, "buttons": [
+              {"caption": 3001, "command": 1015, "image": 840, "alpha": 200, "pressed_image": 841, "pressed_alpha": 255},
+              {"caption": 3002, "command": 12, "opens_menu": true, "image": 842}]})";
     std::ofstream(dir + "/content/content.json") << manifest;
   }
   const std::string command = std::string(QM_BINARY_DIR) + "/build_content --content " + dir +
@@ -90,7 +96,7 @@ TEST(ContentForms, JsonFormAndMenuBecomeTheDescriptionsTheFrameworkReads) {
   EXPECT_FALSE(form.hasBlock());
   EXPECT_EQ(form.layoutIndex, 12);
   EXPECT_EQ(form.selectedGadget, 20);
-  ASSERT_EQ(form.gadgetCount, 3);
+  ASSERT_EQ(form.gadgetCount, 4);
 
   // Walk the records as the gadget handler does.
   const uint8_t* g = form.gadgets;
@@ -98,7 +104,7 @@ TEST(ContentForms, JsonFormAndMenuBecomeTheDescriptionsTheFrameworkReads) {
   const struct {
     uint16_t id;
     uint8_t type;
-  } expected[] = {{20, 3}, {1, 1}, {30, 7}};
+  } expected[] = {{20, 3}, {1, 1}, {30, 7}, {40, 6}};
   for (const auto& e : expected) {
     const size_t length = ZVFGadgetRecordLength(g, left, 0);
     ASSERT_GT(length, 0u);
@@ -119,16 +125,33 @@ TEST(ContentForms, JsonFormAndMenuBecomeTheDescriptionsTheFrameworkReads) {
     if (e.type == 7) {
       EXPECT_EQ(be16(g + kZVFGadgetHeaderBytes), 472);
     }
+    if (e.type == 6) {  // keyboard: grid, cells, font, key count, then 13 bytes a key
+      const uint8_t* k = g + kZVFGadgetHeaderBytes;
+      EXPECT_EQ(k[0], 2);
+      EXPECT_EQ(k[1], 1);
+      EXPECT_EQ(be16(k + 2), 9);
+      EXPECT_EQ(be16(k + 4), 10);
+      EXPECT_EQ(be16(k + 6), 154);
+      ASSERT_EQ(k[8], 2);
+      // Column, row, character, shifted, then normal, highlighted and pressed
+      // images each with its alpha: the look, and a key's own image over it.
+      EXPECT_EQ(std::vector<uint8_t>(k + 9, k + 9 + 13),
+                (std::vector<uint8_t>{0, 0, 'q', 'Q', 0x02, 0xE0, 255, 0xFF, 0xFF, 255, 0x02, 0xE2, 255}));
+      EXPECT_EQ(std::vector<uint8_t>(k + 22, k + 22 + 13),
+                (std::vector<uint8_t>{1, 0, 8, 8, 0x02, 0xE0, 255, 0xFF, 0xFF, 255, 0x02, 0xBC, 255}));
+    }
     g += length;
     left -= length;
   }
   EXPECT_EQ(left, 0u);
 
-  // The menu: kind, placement, then the record's values in order, big-endian.
+  // The menu: the kind-0 record with both buttons, big-endian.
   const uint8_t* menu = db.getResource(fourCharCode("kMNU"), 7800);
   ASSERT_NE(menu, nullptr);
   const std::vector<uint8_t> menuBytes(menu, menu + db.getResourceSize(fourCharCode("kMNU"), 7800));
-  EXPECT_EQ(menuBytes, (std::vector<uint8_t>{1, 2, 3, 0x00, 0x9A, 0x00, 0x01, 0x00, 0x00, 0x42, 0x20, 0x10}));
+  EXPECT_EQ(menuBytes, (std::vector<uint8_t>{0, 1, 0x00, 0x9A,
+                                             0x0B, 0xB9, 0x03, 0xF7, 0x00, 0x03, 0x49, 0xFF, 0x03, 0x48, 200,
+                                             0x0B, 0xBA, 0x00, 0x0C, 0x02, 0xFF, 0xFF, 0xFF, 0x03, 0x4A, 0xFF}));
   db.close();
   ASSERT_EQ(chdir(QM_BINARY_DIR), 0);
 }

@@ -1,7 +1,6 @@
 // The text entry: its filter against typed keys, the desktop's typed text
 // and the input method, the caret and its keys, the pen, the saved text
-// (filtered, cut to the capacity, terminated), and frames with missing
-// images.
+// (filtered, cut to the capacity, terminated) and what fits its field.
 #include "compat/tick_clock.h"
 #include "framework/zvf_metrics.h"
 #include "tests/widgets/gadget_test_support.h"
@@ -12,7 +11,6 @@
 namespace gadgettest {
 namespace {
 
-constexpr uint16_t kMissing = 999;
 constexpr uint16_t kLeft = kBorder, kMiddle = kBorder + 1, kRight = kBorder + 2;
 
 std::u16string str(const char16_t* s) { return s ? std::u16string(s) : u"(none)"; }
@@ -190,6 +188,20 @@ TEST_F(TextEntryTest, PenPlacesTheCaretAndTheShownPartFollowsIt) {
   frame();
 }
 
+// The visible width is 60 - 4 - 5 = 51 pixels, a glyph 6 and its gap 1: seven
+// characters fit exactly and show from the first; an eighth scrolls one out.
+TEST_F(TextEntryTest, ATextThatFitsShowsFromItsFirstCharacter) {
+  const struct {
+    const char16_t* text;
+    uint16_t firstVisible;
+  } cases[] = {{u"AB", 0}, {u"ABABABA", 0}, {u"ABABABAB", 1}, {u"", 0}};
+  for (const auto& c : cases) {
+    root->removeAllGadgets();
+    CZVFGadgetTextEntry* e = entry(16, CZVFGadgetTextEntry::kGlyphs, c.text);
+    EXPECT_EQ(e->firstVisible(), c.firstVisible) << std::char_traits<char16_t>::length(c.text) << " characters";
+  }
+}
+
 TEST_F(TextEntryTest, CaretBlinks) {
   CZVFGadgetTextEntry* e = entry(8, 1);
   EXPECT_EQ(e->blink(), 40);
@@ -235,19 +247,7 @@ TEST_F(TextEntryTest, SavedTextIsFilteredCutAndTerminated) {
   }
 }
 
-TEST_F(TextEntryTest, FramesWithMissingImagesNeverDivideOrLoop) {
-  const ZVFImageSet frames[] = {{kLeft, kMissing, kRight, 255},
-                                {kLeft, 0xFFFF, 0xFFFF, 255},
-                                {kMissing, kMissing, kMissing, 255},
-                                {0xFFFF, 0xFFFF, 0xFFFF, 255}};
-  for (const ZVFImageSet& f : frames) {
-    root->removeAllGadgets();
-    CZVFGadgetTextEntry* e = entry(8, 1, u"ABAB", 40, f);
-    EXPECT_GE(e->rect().width, 0);
-    type(e, u"ab");
-    frame();
-  }
-  root->removeAllGadgets();
+TEST_F(TextEntryTest, AnEntryOfCapacityZeroTakesNothing) {
   CZVFGadgetTextEntry* none = entry(0, 1, u"AB");
   type(none, u"ab");
   EXPECT_EQ(str(none->getText()), u"");

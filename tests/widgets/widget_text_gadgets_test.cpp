@@ -1,6 +1,6 @@
 // The button, the label and the timer: the control events their input
-// sends, their size and drawing (also with missing images), their saved
-// state and damaged state records.
+// sends, their size and drawing, their saved state and damaged state
+// records. Missing images of every widget: widget_missing_images_test.cpp.
 #include "compat/tick_clock.h"
 #include "framework/zvf_metrics.h"
 #include "tests/widgets/gadget_test_support.h"
@@ -15,7 +15,6 @@ namespace {
 constexpr uint16_t kLeft = kBorder;        // 4 x 3
 constexpr uint16_t kMiddle = kBorder + 1;  // 2 x 3
 constexpr uint16_t kRight = kBorder + 2;   // 5 x 3
-constexpr uint16_t kMissing = 999;         // no such blob: 0 x 0
 
 std::u16string str(const char16_t* s) { return s ? std::u16string(s) : u"(none)"; }
 
@@ -141,21 +140,6 @@ TEST_F(TextGadgetTest, ButtonGrowsByWholeTilesAndKeepsItsMinimumWidth) {
   root->removeAllGadgets();
   CZVFGadgetButton* wide = button(u"A", normal, 90);
   EXPECT_EQ(wide->rect().width, 90);
-}
-
-TEST_F(TextGadgetTest, ButtonWithMissingOrZeroImagesMeasuresAndDrawsWithoutTiling) {
-  const ZVFImageSet sets[] = {
-      {kLeft, kMissing, kRight, 255},   // a middle of width 0
-      {kLeft, 0xFFFF, kRight, 255},     // no middle
-      {kMissing, kMissing, kMissing, 255},
-      {0xFFFF, 0xFFFF, 0xFFFF, 255},
-  };
-  for (const ZVFImageSet& s : sets) {
-    root->removeAllGadgets();
-    CZVFGadgetButton* b = button(u"ABAB", s);
-    EXPECT_GE(b->rect().width, 0);
-    frame();  // returns: a middle of width 0 is never tiled
-  }
 }
 
 TEST_F(TextGadgetTest, ButtonDrawsItsSetsAndCaption) {

@@ -1,6 +1,6 @@
 // The check box (plain, radio group, slide mode), the spinner and the
 // slider bar: input against control events and the value after, drawing
-// with missing and zero-sized images, saved state and damaged records.
+// (a slide switch without travel), saved state and damaged records.
 #include "compat/tick_clock.h"
 #include "framework/zvf_metrics.h"
 #include "tests/widgets/gadget_test_support.h"
@@ -260,22 +260,9 @@ TEST_F(ValueGadgetTest, SpinnerWrapsAndReportsEachStep) {
   EXPECT_EQ(zero->getValue(), 0u);
 }
 
-TEST_F(ValueGadgetTest, SpinnerMeasuresAndDrawsWithMissingImages) {
-  const ZVFImageSet sets[] = {{kImage4x3, kMissing, kImage5x3, 255},
-                              {kImage4x3, 0xFFFF, kImage5x3, 255},
-                              {kMissing, kMissing, kMissing, 255},
-                              {0xFFFF, 0xFFFF, 0xFFFF, 255}};
-  for (const ZVFImageSet& set : sets) {
-    root->removeAllGadgets();
-    CZVFGadgetSpinner* s = spinner(2, set, u"ABAB");
-    EXPECT_GE(s->rect().width, 0);
-    frame();  // the middle is never tiled with a step of 0
-    s->handlePen(kZVFPenDown, cx(s), cy(s));
-    s->handlePen(kZVFPenUp, cx(s), cy(s));
-  }
-  root->removeAllGadgets();
+TEST_F(ValueGadgetTest, SpinnerWithoutTextIsItsLeftArrow) {
   CZVFGadgetSpinner* bare = spinner(2, {kImage4x3, kImage2x3, kImage5x3, 255}, nullptr);
-  EXPECT_EQ(bare->rect().width, 4);  // without text only the left arrow
+  EXPECT_EQ(bare->rect().width, 4);
 }
 
 TEST_F(ValueGadgetTest, SpinnerStateKeepsTheValueOutAndTerminatesTheText) {

@@ -4,6 +4,7 @@
 #include "tools/lib/byte_writer.h"
 #include "tools/lib/content/art_sources.h"
 #include "tools/lib/content/form_sources.h"
+#include "tools/lib/content/menu_sources.h"
 #include "tools/lib/content/json_source.h"
 #include "tools/lib/content/resource_list.h"
 #include "tools/lib/content/shared_sources.h"

@@ -1,8 +1,8 @@
 #include "tools/lib/content/form_sources.h"
 
-#include <functional>
-
+#include "compat/wide_text.h"
 #include "tools/lib/byte_writer.h"
+#include "tools/lib/content/json_fields.h"
 #include "tools/lib/content/json_source.h"
 #include "tools/lib/form_writer.h"
 #include "tools/lib/gadget_record_writer.h"
@@ -13,81 +13,6 @@ namespace {
 using qmtools::GadgetAxis;
 using qmtools::GadgetHeader;
 using qmtools::GadgetListWriter;
-
-// Reads the named members of an object into their fields; every other key
-// is refused. Fields not given keep their defaults.
-class Fields {
- public:
-  explicit Fields(const JsonNode& node) : node_(node) {}
-  Fields& u8(const char* key, uint8_t* v) { return bind(key, [v](const JsonNode& n) { *v = static_cast<uint8_t>(n.integer(0, 255)); }); }
-  Fields& u16(const char* key, uint16_t* v) {
-    return bind(key, [v](const JsonNode& n) { *v = static_cast<uint16_t>(n.integer(0, 0xFFFF)); });
-  }
-  Fields& u32(const char* key, uint32_t* v) {
-    return bind(key, [v](const JsonNode& n) { *v = static_cast<uint32_t>(n.integer(0, 0xFFFFFFFFll)); });
-  }
-  Fields& rgb(const char* key, qmtools::Rgb* v) {
-    return bind(key, [v](const JsonNode& n) {
-      const Rgba c = parseColour(n);
-      *v = {c.r, c.g, c.b};
-    });
-  }
-  Fields& rgb(const char* key, std::array<uint8_t, 3>* v) {
-    return bind(key, [v](const JsonNode& n) {
-      const Rgba c = parseColour(n);
-      *v = {c.r, c.g, c.b};
-    });
-  }
-  template <size_t N>
-  Fields& ids(const char* key, std::array<uint16_t, N>* v) {
-    return bind(key, [v](const JsonNode& n) {
-      const std::vector<JsonNode> e = n.elements();
-      if (e.size() != N) n.fail("must list " + std::to_string(N) + " ids");
-      for (size_t i = 0; i < N; ++i) (*v)[i] = static_cast<uint16_t>(e[i].integer(0, 0xFFFF));
-    });
-  }
-  Fields& images(const char* key, qmtools::ImageSetRecord* v) {
-    return bind(key, [v](const JsonNode& n) {
-      Fields(n).u16("left", &v->left).u16("middle", &v->middle).u16("right", &v->right).u8("alpha", &v->alpha).done();
-    });
-  }
-  Fields& scroll(const char* key, qmtools::ScrollLookRecord* v) {
-    return bind(key, [v](const JsonNode& n) {
-      Fields(n)
-          .u16("up", &v->up).u16("up_pressed", &v->upPressed).u16("down", &v->down).u16("down_pressed", &v->downPressed)
-          .u8("arrow_alpha", &v->arrowAlpha).u8("track_alpha", &v->trackAlpha).rgb("track", &v->track)
-          .u8("thumb_alpha", &v->thumbAlpha).rgb("thumb", &v->thumb).done();
-    });
-  }
-  Fields& custom(const char* key, std::function<void(const JsonNode&)> read) { return bind(key, std::move(read)); }
-  // Allows keys that the caller reads itself.
-  Fields& skip(const char* key) { return bind(key, [](const JsonNode&) {}); }
-  void done() {
-    if (!node_.value().is_object()) node_.fail("must be an object");
-    for (auto& [key, value] : node_.members()) {
-      bool known = false;
-      for (auto& [name, read] : readers_) {
-        if (name == key) {
-          read(value);
-          known = true;
-        }
-      }
-      if (!known) {
-        std::string list;
-        for (auto& r : readers_) list += (list.empty() ? "" : ", ") + r.first;
-        value.fail("unknown field (known: " + list + ")");
-      }
-    }
-  }
-
- private:
-  Fields& bind(const char* key, std::function<void(const JsonNode&)> read) {
-    readers_.emplace_back(key, std::move(read));
-    return *this;
-  }
-  const JsonNode& node_;
-  std::vector<std::pair<std::string, std::function<void(const JsonNode&)>>> readers_;
-};
 
 // A position axis: a layout index (a number), {"code": n} or
 // {"anchor": gadget id, "mode": m, "offset": layout index}.
@@ -123,8 +48,8 @@ void addGadget(const JsonNode& g, GadgetListWriter* list) {
   Fields f(g);
   headerFields(f, &h);
   const std::string type = g.at("type").choice({"button", "spinner", "slider", "label", "checkbox", "text_entry",
-                                                "graphic", "link", "list", "timer", "scroll_text", "table",
-                                                "divider", "keyboard", "raw"});
+                                                "keyboard", "graphic", "link", "list", "timer", "scroll_text",
+                                                "table", "divider", "raw"});
   if (!g.has("id")) g.fail("a gadget needs its \"id\"");
   if (type == "button" || type == "spinner") {
     qmtools::ButtonRecord r;
@@ -155,6 +80,73 @@ void addGadget(const JsonNode& g, GadgetListWriter* list) {
         .images("focused_frame", &r.focusedFrame).u16("caret", &r.caret).u8("filter", &r.filter)
         .u16("font", &r.font).done();
     list->textEntry(h, r);
+  } else if (type == "keyboard") {
+    qmtools::KeyboardRecord r;
+    // The look every key has unless it gives its own.
+    qmtools::KeyRecord look;
+    auto lookFields = [](Fields& kf, qmtools::KeyRecord* k) -> Fields& {
+      return kf.u16("normal", &k->normal).u8("normal_alpha", &k->normalAlpha).u16("highlighted", &k->highlighted)
+          .u8("highlighted_alpha", &k->highlightedAlpha).u16("pressed", &k->pressed)
+          .u8("pressed_alpha", &k->pressedAlpha);
+    };
+    // A key's character is one character of Windows-1252, or a number for
+    // the keys without a printable one.
+    auto character = [](uint8_t* v) {
+      return [v](const JsonNode& n) {
+        if (n.value().is_number()) {
+          *v = static_cast<uint8_t>(n.integer(0, 255));
+          return;
+        }
+        const std::u16string text = compat::utf8ToWide(n.text());
+        const int ansi = text.size() == 1 ? compat::wideToAnsi(text[0]) : -1;
+        if (ansi < 0) n.fail("must be one character of Windows-1252 or a number 0 to 255");
+        *v = static_cast<uint8_t>(ansi);
+      };
+    };
+    std::vector<JsonNode> keys;
+    f.u8("columns", &r.columns).u8("rows", &r.rows).u16("cell_width", &r.cellWidth).u16("cell_height", &r.cellHeight)
+        .u16("font", &r.font)
+        .custom("key_look", [&](const JsonNode& n) {
+          Fields kf(n);
+          lookFields(kf, &look).done();
+        })
+        .custom("keys", [&](const JsonNode& n) { keys = n.elements(); })
+        .skip("key_rows")
+        .done();
+    for (const JsonNode& k : keys) {
+      qmtools::KeyRecord key = look;
+      Fields kf(k);
+      kf.u8("column", &key.column).u8("row", &key.row).custom("character", character(&key.character))
+          .custom("shifted", character(&key.shifted));
+      lookFields(kf, &key).done();
+      if (!k.has("shifted")) key.shifted = key.character;
+      if (key.column >= r.columns || key.row >= r.rows) k.fail("the key lies outside the keyboard's grid");
+      r.keys.push_back(key);
+    }
+    // The short form: rows of text, each character at its column a key that
+    // sends its small letter (or itself) and, shifted, its capital; a space
+    // leaves the cell empty.
+    if (g.has("key_rows")) {
+      const JsonNode rows = g.at("key_rows");
+      uint8_t row = 0;
+      for (const JsonNode& line : rows.elements()) {
+        const std::string text = line.text();
+        for (size_t c = 0; c < text.size(); ++c) {
+          if (text[c] == ' ') continue;
+          const char ch = text[c];
+          qmtools::KeyRecord key = look;
+          key.column = static_cast<uint8_t>(c);
+          key.row = row;
+          key.character = static_cast<uint8_t>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+          key.shifted = static_cast<uint8_t>(ch);
+          if (key.column >= r.columns || key.row >= r.rows) line.fail("a key lies outside the keyboard's grid");
+          r.keys.push_back(key);
+        }
+        ++row;
+      }
+    }
+    if (r.keys.size() > 255) g.fail("a keyboard holds at most 255 keys");
+    list->keyboard(h, r);
   } else if (type == "graphic") {
     qmtools::GraphicRecord r;
     f.u16("blob", &r.blob).u8("alpha", &r.alpha).u16("width", &r.width).u16("height", &r.height).done();
@@ -200,40 +192,6 @@ void addGadget(const JsonNode& g, GadgetListWriter* list) {
         })
         .done();
     list->table(h, r);
-  } else if (type == "keyboard") {
-    // Keys as rows of text: each character of row r at column c is a key
-    // sending its small letter (or itself) and, shifted, its capital.
-    qmtools::KeyboardRecord r;
-    qmtools::KeyRecord look;
-    f.u8("columns", &r.columns).u8("rows", &r.rows).u16("cell_width", &r.cellWidth)
-        .u16("cell_height", &r.cellHeight).u16("font", &r.font)
-        .custom("key_images", [&look](const JsonNode& n) {
-          Fields(n).u16("normal", &look.normal).u16("highlighted", &look.highlighted)
-              .u16("pressed", &look.pressed).done();
-        })
-        .custom("key_rows", [&r, &look](const JsonNode& n) {
-          uint8_t row = 0;
-          for (const JsonNode& line : n.elements()) {
-            const std::string text = line.text();
-            for (size_t c = 0; c < text.size(); ++c) {
-              if (text[c] == ' ') continue;
-              qmtools::KeyRecord key = look;
-              const char ch = text[c];
-              key.column = static_cast<uint8_t>(c);
-              key.row = row;
-              key.character = static_cast<uint8_t>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-              key.shifted = static_cast<uint8_t>(ch);
-              r.keys.push_back(key);
-            }
-            ++row;
-          }
-          if (r.keys.size() > 255) n.fail("at most 255 keys");
-        })
-        .done();
-    for (const qmtools::KeyRecord& key : r.keys) {
-      if (key.column >= r.columns || key.row >= r.rows) g.at("key_rows").fail("a key lies outside the grid");
-    }
-    list->keyboard(h, r);
   } else if (type == "divider") {
     qmtools::DividerRecord r;
     f.images("images", &r.images).done();
@@ -310,31 +268,6 @@ void addForm(const std::string& contentDir, const std::string& file, ResourceLis
   if (!form.block.empty()) h.flags |= 1;
   else if (h.flags & 1) root.at("header").at("flags").fail("bit 0 announces a frame record; give \"frame\"");
   out->add(fourCharCode("kFRM"), formId, qmtools::writeForm(form), file, "id");
-}
-
-void addMenu(const std::string& contentDir, const std::string& file, ResourceList* out, std::set<std::string>* inputs) {
-  JsonSource source(contentDir, file);
-  inputs->insert(source.fullPath());
-  const JsonNode root = source.root();
-  root.expectObject({"id", "kind", "placement", "record"});
-  ByteWriter w;
-  w.u8(static_cast<uint8_t>(root.at("kind").integer(0, 4)));
-  w.u8(static_cast<uint8_t>(root.integer("placement", 0, 255, 0)));
-  for (const JsonNode& v : root.at("record").elements()) {
-    v.expectObject({"name", "u8", "u16", "u32", "rgb"});
-    int kinds = 0;
-    if (v.has("u8")) ++kinds, w.u8(static_cast<uint8_t>(v.at("u8").integer(0, 255)));
-    if (v.has("u16")) ++kinds, w.u16(static_cast<uint16_t>(v.at("u16").integer(0, 0xFFFF)));
-    if (v.has("u32")) ++kinds, w.u32(static_cast<uint32_t>(v.at("u32").integer(0, 0xFFFFFFFFll)));
-    if (v.has("rgb")) {
-      ++kinds;
-      const Rgba c = parseColour(v.at("rgb"));
-      w.u8(c.r).u8(c.g).u8(c.b);
-    }
-    if (kinds != 1) v.fail("needs exactly one of u8, u16, u32, rgb");
-  }
-  const JsonNode id = root.at("id");
-  out->add(fourCharCode("kMNU"), static_cast<uint16_t>(id.integer(0, 0xFFFE)), w.take(), file, "id");
 }
 
 }  // namespace qmcontent

@@ -1,0 +1,383 @@
+// The game screen through the whole application with the built content and
+// word list: a bot reads the board, finds real words among touching tiles
+// with the dictionary and drags over them with the pen, through the
+// application's pen path, until the game is over. On a virtual clock with a
+// seeded generator a game repeats exactly.
+//
+// The pictures of mode 74 (a game in progress, a completed level, the burnt
+// end) are compared with tests/game/reference/game-74-*.png; the clock's
+// face shows the real time and is blanked in both. After a reviewed change
+// of the art or the drawing,
+//   QM_UPDATE_REFERENCES=1 ctest --test-dir build/test -R GameScreenApp
+// writes new references; look at each before committing it. Each run leaves
+// its pictures in the test scratch folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "compat/power_status.h"
+#include "compat/tick_clock.h"
+#include "framework/zvf_dict.h"
+#include "framework/zvf_form_handler.h"
+#include "framework/zvf_gadget_host.h"
+#include "framework/zvf_menu_handler.h"
+#include "framework/zvf_ui.h"
+#include "game/app_application.h"
+#include "game/app_game_form.h"
+#include "game/app_direct_start.h"
+#include "game/app_layouts.h"
+#include "game/app_object_clock.h"
+#include "game/app_preferences.h"
+#include "game/app_user_form.h"
+#include "platform/zv_system.h"
+#include "tests/framework/drawing_fixture.h"
+#include "tools/lib/png_picture.h"
+
+namespace {
+
+constexpr int kFrameMs = 40;  // 4 ticks a frame
+constexpr int kMaxFrames = 30000;
+
+struct Mode {
+  uint16_t code;
+  int width, height;
+};
+
+struct Outcome {
+  uint32_t score = 0;
+  int words = 0;
+  uint16_t level = 0;
+  bool over = false;
+  int stillChecks = 0;
+};
+
+class GameScreenApp : public ::testing::Test {
+ protected:
+  void start(const Mode& mode) {
+    std::memcpy(g_ctlConfig.creatorCode, "mQvZ", 4);
+    compat::setVirtualClock(true, 100000);
+    compat::PowerStatus battery;
+    battery.state = compat::PowerState::OnBattery;
+    battery.percent = 70;
+    compat::overridePowerStatus(&battery);
+    ZVSetContentFolder(QM_BINARY_DIR);
+    ASSERT_EQ(ZVCreateResourceSet(), 0);
+    ASSERT_EQ(ZVAddResourceSources(), 0);
+    qmtest::TestWindow::install(mode.width, mode.height);
+    ZVSetGraphicsContent(&content);
+    ZVGraphicsConfig config;
+    config.window = qmtest::TestWindow::handle();
+    config.planeTableSize = 10;
+    config.blobTableSize = 1000;
+    config.blobSetTableSize = 20;
+    ASSERT_EQ(ZVStartGraphics(config), 0);
+    started = true;
+    app = std::make_unique<CAppApplication>();
+    ASSERT_EQ(app->initialise(), 0);
+    ASSERT_EQ(app->graphics()->getLayoutCode(), mode.code);
+  }
+
+  void stop() {
+    app.reset();
+    if (!started) return;
+    ZVStopGraphics();
+    ZVSetGraphicsContent(nullptr);
+    qmtest::TestWindow::uninstall();
+    ZVDestroyResourceSet();
+    compat::overridePowerStatus(nullptr);
+    compat::setVirtualClock(false, 0);
+    started = false;
+  }
+
+  void TearDown() override { stop(); }
+
+  CAppGameForm* openGame(uint8_t mode, uint32_t seed) {
+    ZVSeedRandom(seed);
+    EXPECT_EQ(AppOpenGameScreen(app.get(), mode), 0);
+    auto* form = dynamic_cast<CAppGameForm*>(app->ui()->formHandler()->findForm(CAppGameForm::kFormId));
+    EXPECT_NE(form, nullptr);
+    return form;
+  }
+
+  void frame(bool render) {
+    compat::advanceVirtualClock(kFrameMs);
+    app->step();
+    if (render) app->renderFrame();
+  }
+
+  void pen(uint32_t phase, const CAppTile* t) {
+    app->handlePen(static_cast<int32_t>(phase), static_cast<int16_t>(t->x() + t->width() / 2),
+                   static_cast<int16_t>(t->y() + t->height() / 2), 0);
+  }
+
+  // A word of three or four touching tiles that the dictionary holds, none
+  // of them a fire tile (the bot lets fire burn down), from a start in
+  // random order; empty when there is none.
+  std::vector<int> findWord(CAppGameForm* form, std::mt19937& rng) {
+    std::vector<int> starts(CAppGameForm::kTileCount);
+    for (int i = 0; i < CAppGameForm::kTileCount; ++i) starts[i] = i;
+    std::shuffle(starts.begin(), starts.end(), rng);
+    CZVFDict* dict = app->dictionary();
+    std::vector<int> path;
+    std::u16string word;
+    std::vector<int> found;
+    auto usable = [&](int i) {
+      const CAppTile* t = form->tile(i);
+      return t && t->kind() != CAppTile::kFire && std::find(path.begin(), path.end(), i) == path.end();
+    };
+    std::function<bool(int)> walk = [&](int i) {
+      path.push_back(i);
+      const char16_t letter = form->tile(i)->letter();
+      word += letter;
+      if (letter == u'Q') word += u'U';
+      if (path.size() >= 3 && dict->isWord(word.c_str())) {
+        found = path;
+        return true;
+      }
+      if (path.size() < 4) {
+        for (int j = 0; j < CAppGameForm::kTileCount; ++j) {
+          if (CAppGameForm::neighbourDirection(i, j) != CAppGameForm::kNotAdjacent && usable(j) && walk(j)) return true;
+        }
+      }
+      path.pop_back();
+      word.resize(word.size() - (letter == u'Q' ? 2 : 1));
+      return false;
+    };
+    for (int s : starts) {
+      if (usable(s) && walk(s)) return found;
+    }
+    return {};
+  }
+
+  // Plays one whole game; the pictures are taken along the way when asked.
+  Outcome play(uint8_t mode, uint32_t seed, bool pictures = false, int stopAfterWords = -1) {
+    Outcome out;
+    CAppGameForm* form = openGame(mode, seed);
+    if (!form) return out;
+    std::mt19937 rng(seed);
+    uint32_t lastScore = 0;
+    bool levelShot = false;
+    bool playShot = false;
+    for (int f = 0; f < kMaxFrames && !(form->burnFinished() && form->gameOver()); ++f) {
+      frame(f % 97 == 0);
+      // A hint or the end-of-level screen over the game: its first button
+      // (close, or on to the next level).
+      CZVFForm* top = app->ui()->formHandler()->getTopForm();
+      if (top && top != form && !top->isClosing() && !form->gameOver()) {
+        ZVFControlEvent press;
+        press.gadgetId = 1;
+        press.kind = 1;
+        top->onControl(&press);
+        continue;
+      }
+      EXPECT_GE(form->score(), lastScore);
+      lastScore = form->score();
+      if (pictures && !levelShot && form->levelComplete()) {
+        levelShot = true;
+        shoot("level");
+      }
+      if (form->gameOver() || form->levelComplete() || form->isBoardBusy() || form->boardChanged() ||
+          form->leavingCount() > 0 || f % 3)
+        continue;
+      int onBoard = 0;
+      for (int i = 0; i < CAppGameForm::kTileCount; ++i) onBoard += form->tile(i) != nullptr;
+      EXPECT_EQ(onBoard, CAppGameForm::kTileCount);
+      ++out.stillChecks;
+      if (out.words == stopAfterWords) break;
+      if (pictures && out.words == 6 && !playShot) {
+        playShot = true;
+        shoot("play");
+        // The rest of the level at once: the gauge fills and the level
+        // completes through the screen's own frames.
+        form->addScore(CAppGameForm::levelStart(form->level() + 1u) - form->score());
+        continue;
+      }
+      const std::vector<int> path = findWord(form, rng);
+      if (path.empty()) {
+        ZVFMenuEvent scramble;
+        scramble.kind = 1;
+        scramble.command = CAppGameForm::kCommandScramble;
+        form->onMenu(&scramble);
+        continue;
+      }
+      pen(kZVFPenDown, form->tile(path[0]));
+      for (size_t k = 1; k < path.size(); ++k) pen(kZVFPenMove, form->tile(path[k]));
+      pen(kZVFPenUp, form->tile(path.back()));
+      ++out.words;
+    }
+    if (pictures) {
+      for (int f = 0; f < 10; ++f) frame(false);
+      shoot("burnt");
+    }
+    out.score = form->score();
+    out.level = form->level();
+    out.over = form->gameOver() && form->burnFinished();
+    return out;
+  }
+
+  // The whole screen redrawn, the clock's face blanked, compared with its
+  // reference.
+  void shoot(const std::string& what) {
+    app->redraw();
+    std::vector<uint16_t> pixels = qmtest::TestWindow::pixels();
+    const int w = app->graphics()->getScreenWidth();
+    const int h = app->graphics()->getScreenHeight();
+    auto* form = dynamic_cast<CAppGameForm*>(app->ui()->formHandler()->findForm(CAppGameForm::kFormId));
+    if (form && form->clock().isVisible()) {
+      const int cw = app->graphics()->getBlobWidth(CAppObjectClock::kImageBackground);
+      const int ch = app->graphics()->getBlobHeight(CAppObjectClock::kImageBackground);
+      for (int y = form->clock().y(); y < std::min(h, form->clock().y() + ch); ++y) {
+        for (int x = form->clock().x(); x < std::min(w, form->clock().x() + cw); ++x) {
+          pixels[static_cast<size_t>(y) * w + x] = 0;
+        }
+      }
+    }
+    const qmtools::RgbPicture picture = qmtools::pictureFromRgb565(pixels.data(), w, h, w);
+    const std::string name = "game-74-" + what + ".png";
+    ASSERT_TRUE(qmtools::writePng(std::string(QM_TEST_SCRATCH) + "/" + name, picture));
+    const std::string reference = std::string(QM_SOURCE_DIR) + "/tests/game/reference/" + name;
+    const char* update = std::getenv("QM_UPDATE_REFERENCES");
+    if (update && std::string(update) == "1") {
+      ASSERT_TRUE(qmtools::writePng(reference, picture));
+      return;
+    }
+    qmtools::RgbPicture expected;
+    ASSERT_TRUE(qmtools::readPng(reference, &expected)) << reference;
+    const qmtools::PictureDifference diff = qmtools::comparePictures(picture, expected, 8);
+    EXPECT_TRUE(diff.sameSize) << name;
+    EXPECT_LE(diff.differingShare, 0.002) << name << ": up to " << diff.maxChannelDelta;
+  }
+
+  ZVDatabaseTestFolders folders{"game-screen"};
+  drawtest::ResourceSetContent content;
+  std::unique_ptr<CAppApplication> app;
+  bool started = false;
+};
+
+TEST_F(GameScreenApp, BotGamesOfBothModesEndInEveryShapeAndRepeatWithTheirSeed) {
+  const Mode modes[] = {{67, 240, 240}, {74, 480, 640}, {91, 800, 480}};
+  for (const Mode& m : modes) {
+    for (uint8_t mode : {0, 1}) {
+      Outcome runs[2];
+      for (Outcome& run : runs) {
+        start(m);
+        if (HasFatalFailure()) return;
+        run = play(mode, 7u + m.code);
+        // For the eye: each shape's burnt end (scratch only).
+        app->redraw();
+        const std::vector<uint16_t> pixels = qmtest::TestWindow::pixels();
+        qmtools::writePng(std::string(QM_TEST_SCRATCH) + "/game-" + std::to_string(m.code) + "-mode" +
+                              std::to_string(mode) + "-end.png",
+                          qmtools::pictureFromRgb565(pixels.data(), m.width, m.height, m.width));
+        stop();
+      }
+      SCOPED_TRACE("screen mode " + std::to_string(m.code) + ", game mode " + std::to_string(mode));
+      EXPECT_TRUE(runs[0].over) << runs[0].words << " words";
+      EXPECT_GT(runs[0].words, 0);
+      EXPECT_GT(runs[0].stillChecks, 0);
+      EXPECT_GT(runs[0].score, 0u);
+      EXPECT_EQ(runs[0].score, runs[1].score);
+      EXPECT_EQ(runs[0].words, runs[1].words);
+      EXPECT_EQ(runs[0].level, runs[1].level);
+    }
+  }
+}
+
+TEST_F(GameScreenApp, EndingTheGameAsksForConfirmationWithTheScreensIdAsItsParameter) {
+  start({74, 480, 640});
+  if (HasFatalFailure()) return;
+  CAppGameForm* form = openGame(0, 1);
+  ASSERT_NE(form, nullptr);
+  ZVFMenuEvent end;
+  end.kind = 1;
+  end.command = CAppGameForm::kCommandEndGame;
+  const int32_t r = form->onMenu(&end);
+  CZVFFormHandler* forms = app->ui()->formHandler();
+  CZVFForm* probe = app->createAlertForm(CAppGameForm::kEndGameAlertId);
+  const bool alerts = probe != nullptr;
+  delete probe;
+  if (alerts) {
+    EXPECT_EQ(r, kZVFHandled);
+    ASSERT_EQ(forms->getTopFormId(), CAppGameForm::kEndGameAlertId);
+    // The value names the screen; no address goes through 32 bits.
+    EXPECT_EQ(forms->getTopForm()->userData(), CAppGameForm::kFormId);
+    // For the eye: the confirmation over the paused board (scratch only).
+    app->redraw();
+    const std::vector<uint16_t> pixels = qmtest::TestWindow::pixels();
+    qmtools::writePng(std::string(QM_TEST_SCRATCH) + "/game-74-end-alert.png",
+                      qmtools::pictureFromRgb565(pixels.data(), 480, 640, 480));
+  } else {
+    // Without the alert forms nothing opens and the menu passes it on.
+    EXPECT_EQ(r, kZVFNotHandled);
+    EXPECT_EQ(forms->getTopFormId(), CAppGameForm::kFormId);
+  }
+}
+
+TEST_F(GameScreenApp, TheScreenNeedsThePlayerFormAndTakesItsMode) {
+  start({74, 480, 640});
+  if (HasFatalFailure()) return;
+  CZVFFormHandler* forms = app->ui()->formHandler();
+  // The start-up's screens go first.
+  forms->closeAllForms();
+  forms->tick();
+  ASSERT_EQ(forms->formCount(), 0u);
+  // No player form and no direct start: the load fails with -50.
+  EXPECT_EQ(forms->openForm(CAppGameForm::kFormId, new CAppGameForm(), 0), -50);
+  EXPECT_EQ(forms->findForm(CAppGameForm::kFormId), nullptr);
+  // Its planes went with it (a failed form gets no removal event).
+  EXPECT_EQ(app->graphics()->getPlaneWidth(1), 0);
+  auto* user = new CAppUserForm();
+  user->setMode(1);
+  ASSERT_EQ(forms->openForm(CAppUserForm::kFormId, user, 0), 0);
+  auto* game = new CAppGameForm();
+  game->setMode(0);
+  ASSERT_EQ(forms->openForm(CAppGameForm::kFormId, game, 0), 0);
+  EXPECT_EQ(app->graphics()->getPlaneWidth(1), 480);
+  EXPECT_EQ(game->mode(), 1);
+  EXPECT_EQ(game->fireTimer(), CAppGameForm::kFirstFireTicks);
+}
+
+TEST_F(GameScreenApp, ARestoredGameShowsItsScoreGaugeAndMascotAtOnce) {
+  start({74, 480, 640});
+  if (HasFatalFailure()) return;
+  const Outcome o = play(0, 5, false, 8);
+  ASSERT_EQ(o.words, 8);
+  auto* played = dynamic_cast<CAppGameForm*>(app->ui()->formHandler()->findForm(CAppGameForm::kFormId));
+  ASSERT_NE(played, nullptr);
+  CAppUserForm slots;
+  ASSERT_GT(played->score(), 0u);
+  ASSERT_EQ(slots.storeSavedGame(0, played), 0);
+  CAppGameForm* restored = openGame(0, 6);
+  ASSERT_NE(restored, nullptr);
+  ASSERT_NE(restored, played);
+  ASSERT_EQ(slots.restoreSavedGame(0, restored, true), 0);
+  EXPECT_EQ(restored->score(), played->score());
+  EXPECT_EQ(restored->shownScore(), played->score());
+  EXPECT_EQ(restored->gaugePos(), restored->gaugeTarget());
+  EXPECT_TRUE(restored->gaugeArrived());
+  EXPECT_FALSE(restored->paused());
+}
+
+TEST_F(GameScreenApp, PicturesOfMode74MatchTheirReferences) {
+  start({74, 480, 640});
+  if (HasFatalFailure()) return;
+  const Outcome o = play(0, 74, true);
+  EXPECT_TRUE(o.over);
+  // After the end delay the game's best and longest words are on record.
+  for (int f = 0; f < 40; ++f) frame(false);
+  auto* form = dynamic_cast<CAppGameForm*>(app->ui()->formHandler()->findForm(CAppGameForm::kFormId));
+  ASSERT_NE(form, nullptr);
+  ASSERT_NE(form->bestWord()[0], 0);
+  const CAppPreferences* prefs = app->preferences();
+  ASSERT_NE(prefs, nullptr);
+  EXPECT_EQ(std::u16string(prefs->bestWord(0).word), std::u16string(form->bestWord()));
+  EXPECT_EQ(std::u16string(prefs->longWord(0).word), std::u16string(form->longWord()));
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// The menu bar with its pop-ups and the button bar over the built content at
+// mode 74 (480 x 640), in the records' look the game's menus would use (blob
+// set 21, font 154, the menus' strings): a form whose description names the
+// menu shows it as the game does, and each open matches its reference under
+// tests/game/reference (menu-NAME-74.png) within a small tolerance. After a
+// reviewed change of the art, QM_UPDATE_REFERENCES=1 ctest -R MenuBarPictures
+// writes new references; look at each before committing it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "framework/zvf_form.h"
+#include "framework/zvf_form_handler.h"
+#include "framework/zvf_menu_handler.h"
+#include "framework/zvf_ui.h"
+#include "game/app_application.h"
+#include "game/app_layouts.h"
+#include "platform/zv_resource_source.h"
+#include "tests/framework/drawing_fixture.h"
+#include "tools/lib/form_writer.h"
+#include "tools/lib/menu_bar_writer.h"
+#include "tools/lib/png_picture.h"
+
+namespace {
+
+constexpr uint16_t kFormId = 1999;
+
+// One form description served beside the built content: a screen-sized
+// form without frame or background, so that the night sky shows.
+class FormSource : public CZVResourceSource {
+ public:
+  void put(uint16_t menuId) {
+    qmtools::FormFields f;
+    f.header.widthIndex = 137;   // the screen's width
+    f.header.heightIndex = 136;  // and height
+    f.header.menuId = menuId;
+    bytes = qmtools::writeForm(f);
+  }
+  std::unique_ptr<ZVResource> getResource(uint32_t type, uint16_t id) override {
+    const std::vector<uint8_t>* data = nullptr;
+    if (type == zv::fourCC("kFRM") && id == kFormId) data = &bytes;
+    if (type == zv::fourCC("kMNU") && menus.count(id)) data = &menus[id];
+    if (!data) return nullptr;
+    auto r = std::make_unique<ZVResource>();
+    r->source = this;
+    r->data = data->data();
+    r->size = static_cast<uint32_t>(data->size());
+    r->type = type;
+    r->id = id;
+    return r;
+  }
+  int releaseResource(ZVResource* r) override {
+    r->source = nullptr;
+    r->data = nullptr;
+    return 0;
+  }
+  int preload(const std::vector<ZVRemapEntry>&) override { return 0; }
+  int loadAll() override { return 0; }
+  int unloadAll() override { return 0; }
+  std::vector<uint8_t> bytes;
+  std::map<uint16_t, std::vector<uint8_t>> menus;
+};
+
+// The records in the game's menu look: walnut, a brass highlight, font 154.
+qmtools::MenuListRecord list(uint8_t kind, std::vector<qmtools::MenuItemRecord> items) {
+  qmtools::MenuListRecord r;
+  r.kind = kind;
+  r.placement = kind == 1 ? 1 : 5;
+  r.background = qmtools::Rgb{66, 32, 16};
+  r.highlightAlpha = 150;
+  r.highlight = qmtools::Rgb{224, 166, 64};
+  r.dimAlpha = 140;
+  r.dim = qmtools::Rgb{90, 45, 20};
+  r.font = 154;
+  r.dimFont = 154;
+  r.dimTextAlpha = 120;
+  for (int i = 0; i < 8; ++i) r.frame[i] = static_cast<uint16_t>(800 + i);
+  r.arrowLeft = 808;
+  r.arrowRight = 809;
+  r.items = std::move(items);
+  return r;
+}
+
+void putMenus(FormSource& s) {
+  using qmtools::MenuItemRecord;
+  // A bar at the bottom: Options (a pop-up), Play (dimmed), Help (a pop-up).
+  auto bar1 = list(1, {MenuItemRecord{7701, 3014, 0x0004}, MenuItemRecord{1000, 3002, 0x0100},
+                       MenuItemRecord{7702, 3018, 0x0004}});
+  bar1.placement = 2;
+  s.menus[7700] = qmtools::writeMenuList(bar1);
+  s.menus[7701] = qmtools::writeMenuList(list(2, {MenuItemRecord{1014, 3013}, MenuItemRecord{7702, 3017, 0x0004},
+                                                 MenuItemRecord{0, 812, 0x0002},
+                                                 MenuItemRecord{1017, 3016, 0x0408, 810, 811},
+                                                 MenuItemRecord{1018, 3021, 0x0008, 810, 811},
+                                                 MenuItemRecord{1012, 3019, 0x0100}}));
+  s.menus[7702] = qmtools::writeMenuList(list(2, {MenuItemRecord{1024, 3024}, MenuItemRecord{1025, 3025},
+                                                 MenuItemRecord{1027, 3027}}));
+  // A button bar at the bottom: the menu icon opening the pop-up, three
+  // icons (the last dimmed) and a Close button.
+  qmtools::ButtonBarRecord bar;
+  bar.placement = 2;
+  bar.background = 813;
+  bar.highlight = 814;
+  bar.dimAmount = 128;
+  auto button = [](uint16_t command, uint16_t caption) {
+    qmtools::ButtonBarItemRecord b;
+    b.command = command;
+    b.caption = caption;
+    b.captionFont = 154;
+    for (int i = 0; i < 3; ++i) {
+      b.images[i] = static_cast<uint16_t>(815 + i);
+      b.pressedImages[i] = static_cast<uint16_t>(818 + i);
+    }
+    return b;
+  };
+  auto icon = [](uint16_t command, uint16_t image, uint16_t flags) {
+    qmtools::ButtonBarItemRecord b;
+    b.command = command;
+    b.flags = flags;
+    b.icon = image;
+    return b;
+  };
+  bar.items = {icon(7701, 821, 0x0004), icon(1017, 822, 0x0001), icon(1016, 823, 0x0001),
+               icon(1015, 824, 0x0101), button(1003, 3015)};
+  s.menus[7710] = qmtools::writeButtonBar(bar);
+}
+
+// A screen that shows the night sky, as the game's screens show their own
+// backgrounds under their menus.
+class SkyForm : public CZVFForm {
+ public:
+  int32_t drawBackground() override {
+    graphics()->drawBackgroundPlane(0);
+    return 1;
+  }
+};
+
+struct Shot {
+  const char* name;
+  uint16_t menu;               // the form's menu
+  std::vector<uint32_t> keys;  // keys pressed after it loaded, 261 without the navigation flag
+  int penX = -1, penY = -1;    // a pen put down there at the end
+  bool release = false;        // and lifted again
+};
+void PrintTo(const Shot& s, std::ostream* os) { *os << s.name; }
+
+class MenuBarPictures : public ::testing::TestWithParam<Shot> {
+ protected:
+  void TearDown() override {
+    app.reset();
+    ZVStopGraphics();
+    ZVSetGraphicsContent(nullptr);
+    qmtest::TestWindow::uninstall();
+    ZVDestroyResourceSet();
+  }
+  ZVDatabaseTestFolders folders{"menu-bar-pictures"};
+  drawtest::ResourceSetContent content;
+  std::unique_ptr<CAppApplication> app;
+};
+
+TEST_P(MenuBarPictures, EachMenuOpenAtMode74MatchesItsReference) {
+  const Shot& shot = GetParam();
+  const ScreenModeInfo* mode = nullptr;
+  for (const ScreenModeInfo& row : kAppScreenModes) {
+    if (row.code == 74) mode = &row;
+  }
+  ASSERT_NE(mode, nullptr);
+  std::memcpy(g_ctlConfig.creatorCode, "mQvZ", 4);
+  ZVSetContentFolder(QM_BINARY_DIR);
+  ASSERT_EQ(ZVCreateResourceSet(), 0);
+  ASSERT_EQ(ZVAddResourceSources(), 0);
+  auto source = std::make_unique<FormSource>();
+  source->put(shot.menu);
+  putMenus(*source);
+  ZVGetResourceManager()->addSource(std::move(source));
+  qmtest::TestWindow::install(mode->width, mode->height);
+  ZVSetGraphicsContent(&content);
+  ZVGraphicsConfig config;
+  config.window = qmtest::TestWindow::handle();
+  config.planeTableSize = 10;
+  config.blobTableSize = 1000;
+  config.blobSetTableSize = 20;
+  ASSERT_EQ(ZVStartGraphics(config), 0);
+  app = std::make_unique<CAppApplication>();
+  ASSERT_EQ(app->initialise(), 0);
+  ASSERT_EQ(app->graphics()->getLayoutCode(), 74);
+
+  CZVFFormHandler* forms = app->ui()->formHandler();
+  auto* form = new SkyForm();
+  ASSERT_EQ(forms->openForm(kFormId, form, 0), 0);
+  ASSERT_NE(form->menuHandler(), nullptr);
+  ASSERT_EQ(form->menuHandler()->getMenuId(), shot.menu);
+  app->renderFrame();
+  for (uint32_t k : shot.keys) {
+    forms->handleKey(k, 0, k == 261 ? 0 : 1);
+    forms->tick();
+    app->renderFrame();
+  }
+  if (shot.penX >= 0) {
+    form->handlePen(1, static_cast<int16_t>(shot.penX), static_cast<int16_t>(shot.penY), 0);
+    if (shot.release) form->handlePen(0, static_cast<int16_t>(shot.penX), static_cast<int16_t>(shot.penY), 0);
+    forms->tick();
+    app->renderFrame();
+  }
+  std::vector<uint16_t> pixels = qmtest::TestWindow::pixels();
+  const qmtools::RgbPicture picture = qmtools::pictureFromRgb565(pixels.data(), mode->width, mode->height, mode->width);
+  const std::string name = std::string("menu-") + shot.name + "-74.png";
+  ASSERT_TRUE(qmtools::writePng(std::string(QM_TEST_SCRATCH) + "/" + name, picture));
+  const std::string reference = std::string(QM_SOURCE_DIR) + "/tests/game/reference/" + name;
+  const char* update = std::getenv("QM_UPDATE_REFERENCES");
+  if (update && std::string(update) == "1") {
+    ASSERT_TRUE(qmtools::writePng(reference, picture));
+    return;
+  }
+  qmtools::RgbPicture expected;
+  ASSERT_TRUE(qmtools::readPng(reference, &expected)) << reference;
+  const qmtools::PictureDifference diff = qmtools::comparePictures(picture, expected, 8);
+  EXPECT_TRUE(diff.sameSize);
+  EXPECT_LE(diff.differingShare, 0.002) << "up to " << diff.maxChannelDelta;
+}
+
+// The menu key opens the bar and its first entry; Down and Right walk into
+// the sub-menu, Right moves along the bar past the dimmed entry; the
+// button bar is shown with an icon pressed, and with its menu icon's pop-up.
+INSTANTIATE_TEST_SUITE_P(
+    Bars, MenuBarPictures,
+    ::testing::Values(Shot{"bar", 7700, {261}}, Shot{"bar-submenu", 7700, {261, 40, 39}},
+                      Shot{"bar-help", 7700, {261, 39}}, Shot{"button-bar", 7710, {}, 144, 620},
+                      Shot{"button-bar-menu", 7710, {}, 48, 620, true}),
+    [](const ::testing::TestParamInfo<Shot>& info) {
+      std::string n = info.param.name;
+      for (char& c : n) c = c == '-' ? '_' : c;
+      return n;
+    });
+
+}  // namespace
