@@ -14,11 +14,16 @@
 #include "game/app_font_manager.h"
 #include "game/app_direct_start.h"
 #include "game/app_glyphs.h"
+#include "game/app_hint_form.h"
+#include "game/app_hscore_forms.h"
 #include "game/app_language_settings_form.h"
 #include "game/app_layouts.h"
+#include "game/app_level_up_form.h"
 #include "game/app_load_screen.h"
 #include "game/app_minimise.h"
 #include "game/app_sound_settings_form.h"
+#include "game/app_title_form.h"
+#include "game/app_tutorial_form.h"
 #include "game/app_user_form.h"
 #include "widgets/zvf_gadget_handler.h"
 
@@ -71,6 +76,13 @@ int32_t CAppApplication::registerFormTypes() {
   registerFactory("frmctrl", &CAppControlSettingsForm::create);
   registerFactory("frmkey", &CAppControlPressForm::create);
   registerFactory("frmabout", &CAppAboutForm::create);
+  registerFactory("frmtitle", []() -> CZVFObject* { return new (std::nothrow) CAppTitleForm(); });
+  registerFactory("frmeol", []() -> CZVFObject* { return new (std::nothrow) CAppLevelUpForm(); });
+  registerFactory("frmhsent", []() -> CZVFObject* { return new (std::nothrow) CAppHScoreEntryForm(); });
+  registerFactory("frmhsdisp", []() -> CZVFObject* { return new (std::nothrow) CAppHScoreDisplayForm(); });
+  registerFactory("frmhsexp", []() -> CZVFObject* { return new (std::nothrow) CAppHScoreExportForm(); });
+  registerFactory("frmtutor", []() -> CZVFObject* { return new (std::nothrow) CAppTutorialForm(); });
+  registerFactory("frmhint", []() -> CZVFObject* { return new (std::nothrow) CAppHintForm(); });
   return kZVOk;
 }
 

@@ -30,7 +30,6 @@ struct FormClass {
   CZVFForm* (*create)();
 };
 
-// FIXME: the tutorial (1180) gets its maker here as its class lands.
 constexpr FormClass kFormClasses[] = {
     {1000, "frmtitle", nullptr},
     {1190, "frmuser", nullptr},
@@ -39,7 +38,12 @@ constexpr FormClass kFormClasses[] = {
     {1193, nullptr, make<CAppDeleteUserForm>},
     {1195, nullptr, make<CAppCreateUserForm>},
     {1197, nullptr, make<CAppImportUserForm>},
-    {1180, nullptr, nullptr},
+    {1180, "frmtutor", nullptr},
+    {1020, "frmhsent", nullptr},
+    {1030, "frmhsdisp", nullptr},
+    {1170, "frmhsexp", nullptr},
+    {1255, "frmeol", nullptr},
+    {1270, "frmhint", nullptr},
 };
 
 }  // namespace

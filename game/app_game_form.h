@@ -247,6 +247,10 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
   uint8_t levelLongLength() const { return m_levelLongLength; }
   const char16_t* bestWord() const { return m_bestWord; }
   const char16_t* longWord() const { return m_longWord; }
+  uint16_t bestWordScore() const { return m_bestWordScore; }
+  uint8_t longWordLength() const { return m_longWordLength; }
+  uint32_t levelTime() const { return m_levelTime; }
+  uint32_t gameTime() const { return m_gameTime; }
   size_t leavingCount() const { return m_leavingTiles.size(); }
   uint8_t toneIndex() const { return m_toneIndex; }
   uint8_t toneCount() const { return m_toneCount; }
@@ -342,9 +346,9 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
   void invalidatePausePanel();
   // Releases the planes and blob sets that the load event acquired.
   void releaseResources();
-  // A due hint is shown by the hint pop-up when the player's hints are on;
-  // the hints stay due until that screen exists.
-  virtual void showDueHint() {}
+  // The due hints go to the hint pop-up when the player's hints are on
+  // (app_hint_form.cpp); with hints off they stay due.
+  virtual void showDueHint();
   void showCountdownNumber();
   void stepFloatingScore();
   // The reward of a found bonus word rising from its tiles.

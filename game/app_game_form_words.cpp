@@ -10,6 +10,7 @@
 #include "game/app_game_form.h"
 #include "game/app_letter_generator.h"
 #include "game/app_moth.h"
+#include "game/app_screens.h"
 #include "game/app_sprite_host.h"
 
 namespace {
@@ -108,8 +109,9 @@ void CAppGameForm::showRewardText(uint32_t reward) {
 }
 
 void CAppGameForm::openLevelEnd() {
-  // FIXME: until the end-of-level screen exists the game goes on at once.
-  if (!m_gameOver) nextLevel();
+  // The end-of-level screen goes on to the next level (or, after game
+  // over, to the high scores); where it cannot open the game goes on.
+  if (AppOpenScreen(this, kAppLevelUpFormId, 0) != 0 && !m_gameOver) nextLevel();
 }
 
 void CAppGameForm::addFireCounter(int delta) {

@@ -8,6 +8,8 @@
 #include "game/app_application.h"
 #include "game/app_game_form.h"
 #include "game/app_preferences.h"
+#include "game/app_screens.h"
+#include "game/app_tutorial_form.h"
 #include "game/app_user_form.h"
 
 namespace {
@@ -37,17 +39,14 @@ void report(const Flow& f, int line, int32_t status) {
 }
 
 // A new form of the game's screens that a game start opens: the game screen
-// is made here, the title through its class factory, the alert by the
-// application. Null when the screen's class does not exist.
-// FIXME: the tutorial (1180) gets its class here once its screen exists.
+// is made here, the title through its class factory, the others by the
+// screens' module. Null when the screen's class does not exist.
 CZVFForm* makeForm(const Flow& f, uint16_t formId) {
   if (formId == CAppGameForm::kFormId) return new (std::nothrow) CAppGameForm();
   if (formId == kTitleFormId) {
     return f.app ? dynamic_cast<CZVFForm*>(CreateFormByName(f.app->factories(), "frmtitle")) : nullptr;
   }
-  auto* app = dynamic_cast<CAppApplication*>(f.app);
-  if (formId == kUnreadableAlertId && app) return app->createAlertForm(formId);
-  return nullptr;
+  return AppCreateScreen(f.app, formId);
 }
 
 int32_t open(const Flow& f, uint16_t formId, uint32_t userData = 0) {
@@ -95,9 +94,10 @@ int32_t StartGame(CZVFForm* caller) {
       caller->markClosing();
     }
   }
-  // FIXME: the tutorial shows its first page (CAppTutorialForm::
-  // startAtFirstPage) once its screen exists.
-  if (f.user->tutorial()) open(f, kTutorialFormId);
+  if (f.user->tutorial() && open(f, kTutorialFormId) == 0) {
+    auto* tutorial = dynamic_cast<CAppTutorialForm*>(f.forms->findForm(kTutorialFormId));
+    if (tutorial) tutorial->startAtFirstPage();
+  }
   return kZVOk;
 }
 

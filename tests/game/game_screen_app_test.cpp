@@ -25,6 +25,7 @@
 #include "compat/tick_clock.h"
 #include "framework/zvf_dict.h"
 #include "framework/zvf_form_handler.h"
+#include "framework/zvf_gadget_host.h"
 #include "framework/zvf_menu_handler.h"
 #include "framework/zvf_ui.h"
 #include "game/app_application.h"
@@ -166,6 +167,16 @@ class GameScreenApp : public ::testing::Test {
     bool playShot = false;
     for (int f = 0; f < kMaxFrames && !(form->burnFinished() && form->gameOver()); ++f) {
       frame(f % 97 == 0);
+      // A hint or the end-of-level screen over the game: its first button
+      // (close, or on to the next level).
+      CZVFForm* top = app->ui()->formHandler()->getTopForm();
+      if (top && top != form && !top->isClosing() && !form->gameOver()) {
+        ZVFControlEvent press;
+        press.gadgetId = 1;
+        press.kind = 1;
+        top->onControl(&press);
+        continue;
+      }
       EXPECT_GE(form->score(), lastScore);
       lastScore = form->score();
       if (pictures && !levelShot && form->levelComplete()) {

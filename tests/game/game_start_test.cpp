@@ -4,6 +4,8 @@
 // fails and keeps the game on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/app_game_form.h"
 #include "game/app_game_start.h"
 #include "game/app_user_form.h"
@@ -145,8 +147,9 @@ TEST_F(GameStartTest, ASaveThatFailsKeepsTheGameOnScreen) {
   EXPECT_EQ(stackIds(), (std::vector<uint16_t>{CAppUserForm::kFormId, CAppGameForm::kFormId}));
   EXPECT_FALSE(game->isClosing());
   EXPECT_FALSE(user->hasSavedGame(0));
-  ASSERT_FALSE(app->errors.empty());
-  EXPECT_EQ(app->errors.back(), "app_game_start -1");
+  // The failed store is reported (the alert that says so may report its own
+  // missing description after it in this content).
+  EXPECT_NE(std::find(app->errors.begin(), app->errors.end(), "app_game_start -1"), app->errors.end());
 }
 
 TEST_F(GameStartTest, EndingWithoutSavingDropsTheSlotOfTheMode) {

@@ -460,7 +460,7 @@ TEST_F(Players, ARenameWhoseSaveFailsKeepsTheOldDatabase) {
   // and the alert says the rename failed.
   EXPECT_EQ(app->userError(), 0u);
   EXPECT_EQ(prefs().getCurrentUser(), -1);
-  EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1191, 1194}));
+  EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1000, 1191, 1194}));
   expectAlert(2238);
 }
 

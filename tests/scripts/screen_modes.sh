@@ -4,7 +4,8 @@
 # reference in tests/game/reference/ within a small tolerance; the pictures
 # are kept in the build folder (artefacts/modes/) for review. After a reviewed
 # change of the art, QM_UPDATE_REFERENCES=1 ctest -R screen_modes writes new
-# references; look at each before committing it.
+# references; look at each before committing it. ImageMagick blanks the
+# clock's band.
 set -euo pipefail
 build=$1
 references=$(cd "$(dirname "$0")/../game/reference" && pwd)
@@ -24,6 +25,10 @@ for size in 240x240 240x320 320x240 320x320 480x640 640x480 480x800 800x480 240x
   [ -s "$shot" ] || { echo "$size: no picture"; exit 1; }
   got=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(26); w,h=struct.unpack("<ii",d[18:26]); print(f"{w}x{abs(h)}")' "$shot")
   [ "$got" = "$size" ] || { echo "$size: picture is $got"; exit 1; }
+  # The title's clock shows the time of the run: its band (the top tenth) is
+  # blanked before the comparison.
+  band=$(( ${size#*x} / 10 ))
+  convert "$shot" -fill black -draw "rectangle 0,0,${size%x*},$band" -type TrueColor "BMP3:$shot"
   "$build/compare_picture" "$shot" "$references/mode-$size.png" || exit 1
 done
 echo "screen modes: ok"
