@@ -18,7 +18,9 @@ mkdir -p "$work/run"
 # lines, then a shot at tick 600 and the close; leaves NAME.png.
 run() {
   local name=$1; shift
-  { printf '%s\n' "$@"; printf '600 shot %s\n610 close\n' "$work/$name.bmp"; } > "$work/$name.script"
+  # The welcome hint opens over a new game; "No more hints" closes it and
+  # keeps the others away, so that only the lines below act on the game.
+  { printf '200 pen down 240 402\n202 pen up 240 402\n'; printf '%s\n' "$@"; printf '600 shot %s\n610 close\n' "$work/$name.bmp"; } > "$work/$name.script"
   XDG_CONFIG_HOME=$work/$name/config XDG_DATA_HOME=$work/$name/data QUILLMOTH_SCRIPT=$work/$name.script \
     timeout 60 "$build/quillmoth" 2>"$work/$name.err" || { echo "$name: the game failed"; cat "$work/$name.err"; exit 1; }
   [ -s "$work/$name.bmp" ] || { echo "$name: no picture"; exit 1; }
