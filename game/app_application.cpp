@@ -66,8 +66,7 @@ int32_t CAppApplication::registerFactories() {
 }
 
 int32_t CAppApplication::registerFormTypes() {
-  // FIXME: the game's form classes ("frmtitle", "frmhsent", "frmeol") are
-  // registered here as their screens land.
+  // Every screen that the saved stack of forms may restore, by its class name.
   registerFactory("frmgame", &AppCreateGameForm);
   registerFactory("frmalert", &CAppAlertForm::create);
   registerFactory("frmuser", []() -> CZVFObject* { return new (std::nothrow) CAppUserForm(); });

@@ -19,8 +19,7 @@ constexpr uint16_t kItemOn = 0x0400;
 }  // namespace
 
 const AppMenuForm* AppMenuForms(size_t* count) {
-  // FIXME: the tutorial (1180) opens at its first page once it exists; its
-  // load with user parameter 0 is expected to show that page.
+  // The tutorial (1180) opens at its first page (user parameter 0).
   static constexpr AppMenuForm kTable[] = {
       {1005, 1040}, {1006, 1060}, {1007, 1080}, {1008, 1100}, {1009, 1110},
       {1010, 1120}, {1011, 1130}, {1012, 1180}, {1014, 1191},

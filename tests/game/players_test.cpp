@@ -564,8 +564,9 @@ TEST_F(Players, NamesThatAreNoPlayerNamesAreRefused) {
   EXPECT_EQ(ZVDatabaseTestFolders::read(saveFolder() + "/ANNA-QuillmothUser.pdb"), anna);
 }
 
-// Every application menu command opens its form or alert; a command whose
-// screen has no class yet opens nothing and is still taken.
+// Every application menu command opens its form or alert (the control
+// settings excepted: the game has no controls service); every command is
+// taken.
 TEST_F(Players, EveryMenuCommandOpensItsForm) {
   start();
   createThroughKeyboard(u"ANNA");
@@ -576,6 +577,7 @@ TEST_F(Players, EveryMenuCommandOpensItsForm) {
     forms().closeFormsUntil(1190);
     forms().tick();
     CZVFForm* probe = app->createForm(table[i].formId);
+    EXPECT_NE(probe, nullptr) << "form " << table[i].formId << " has no class";
     // The control settings refuse to open while the game has no controls
     // service, which it never creates.
     const bool exists = probe != nullptr && !(table[i].formId == 1060 && !app->controls());
