@@ -155,12 +155,42 @@ template <int Bytes, class Op>
   }
 }
 
+// Format 19 forwards without a branch per pixel, so that the compiler
+// works a vector of pixels at a time: each pixel is blended, and a fully
+// opaque one in an opaque draw takes its converted colour instead; a
+// transparent one blends with no weight and keeps the plane's pixel.
+inline void alpha4Span(uint16_t* __restrict d, const uint16_t* __restrict s, int n, int drawAlpha) {
+  const bool opaqueDraw = drawAlpha >= 255;
+  const int scale = drawAlpha < 256 ? drawAlpha : 256;
+  for (int i = 0; i < n; ++i) {
+    const uint16_t sp = s[i];
+    const uint16_t dp = d[i];
+    const int a0 = sp & 15;
+    const int a = (a0 * scale) >> 8;
+    const int r = sp >> 12, g = (sp >> 8) & 15, b = (sp >> 4) & 15;
+    const int r5 = (r << 1) | (r >> 3);
+    const int g6 = (g << 2) | ((g >> 3) << 1);
+    const int b5 = (b << 1) | (b >> 3);
+    const int dr = dp >> 11, dg = (dp >> 5) & 63, db = dp & 31;
+    const int nr = dr + ((((r << 1) - dr) * a) >> 4);
+    const int ng = dg + (((g6 - dg) * a) >> 4);
+    const int nb = db + (((b5 - db) * a) >> 4);
+    const uint16_t blended = static_cast<uint16_t>((nr << 11) | (ng << 5) | nb);
+    const uint16_t converted = static_cast<uint16_t>((r5 << 11) | (g6 << 5) | b5);
+    d[i] = (a0 == 15 && opaqueDraw) ? converted : blended;
+  }
+}
+
 // The blob's pixels never overlap the plane drawn into, which lets the
 // compiler vectorise these loops without checks. Blends and additive light
-// go forward a vector at a time; the rest pixel by pixel.
+// go forward a vector at a time, the game art's format 19 without a branch
+// per pixel; the rest pixel by pixel.
 template <int Bytes, class Op>
 [[gnu::always_inline]] inline void span(uint16_t* __restrict d, int step, const uint16_t* __restrict s, int n,
                                         const Op& op) {
+  if constexpr (std::is_same_v<Op, Alpha4Op>) {
+    if (step > 0) return alpha4Span(d, s, n, op.drawAlpha);
+  }
   if constexpr (std::is_same_v<Op, BlendOp> || std::is_same_v<Op, AddOp>) {
     if (step > 0) return forwardSpan<Bytes>(d, s, n, op);
   }

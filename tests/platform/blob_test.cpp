@@ -250,6 +250,49 @@ TEST_F(GraphicsTest, Format19Pixels) {
   EXPECT_EQ(px(2, 0), 0x7800);
 }
 
+TEST_F(GraphicsTest, Format19SpansMatchTheMirroredPixelByPixelDraw) {
+  // A flipped draw works pixel by pixel; an unflipped one a span at a time.
+  // Over a mirrored background the two must give mirrored pictures, for
+  // every alpha nibble, opaque and blended draws and additive light.
+  constexpr int kWidth = 67, kHeight = 5;
+  uint32_t x = 19;
+  auto next = [&x] { return static_cast<uint16_t>((x = x * 1103515245u + 12345u) >> 16); };
+  qmtools::BstBlob b{20, kWidth, kHeight, {}, {}};
+  for (int i = 0; i < kWidth * kHeight; ++i) {
+    b.pixels.push_back(static_cast<uint16_t>((next() & 0xFFF0) | (i % 16)));
+  }
+  qmtools::BstOptions options;
+  options.format = 19;
+  options.compression = 8;
+  content.add(kResourceBst, 2, qmtools::writeBst({b}, options));
+  ASSERT_EQ(ZVLoadBlobSet(2, 0, false), 0);
+  std::vector<uint16_t> background(static_cast<size_t>(kWidth) * kHeight);
+  for (uint16_t& p : background) p = next();
+  for (uint16_t flags : {uint16_t{0}, kBlobAdditive}) {
+    for (int alpha : {1, 17, 128, 200, 254, 255, 256}) {
+      std::vector<uint16_t> pictures[2];
+      for (int flip = 0; flip < 2; ++flip) {
+        drawInto(kWidth, kHeight, 0);
+        for (int v = 0; v < kHeight; ++v) {
+          for (int u = 0; u < kWidth; ++u) {
+            const int from = flip ? kWidth - 1 - u : u;
+            target.imageBits[v * target.stride + u] = background[v * kWidth + from];
+          }
+        }
+        const uint16_t f = static_cast<uint16_t>(flags | (flip ? kBlobFlipHorizontal : 0));
+        ASSERT_EQ(ZVDrawBlob(uint16_t{20}, 0, 0, f, alpha), 0);
+        for (int v = 0; v < kHeight; ++v) {
+          for (int u = 0; u < kWidth; ++u) {
+            const int at = flip ? kWidth - 1 - u : u;
+            pictures[flip].push_back(target.imageBits[v * target.stride + at]);
+          }
+        }
+      }
+      ASSERT_EQ(pictures[0], pictures[1]) << "flags " << flags << " alpha " << alpha;
+    }
+  }
+}
+
 TEST_F(GraphicsTest, HitTestAndHandMadeSet) {
   // A kBST in its bytes: compression 0, a palette of 3, one 2 x 2 blob with
   // mask runs 1, 1, 0, 2 (transparent 1, opaque 1; transparent 0, opaque 2).
