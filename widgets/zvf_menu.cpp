@@ -131,6 +131,13 @@ int32_t CZVFMenu::sendMenuEvent(uint32_t kind, uint16_t command) {
   return f->onMenu(&event);
 }
 
+int32_t CZVFMenu::chooseCommand(uint16_t command) {
+  sendMenuEvent(1, command);
+  // The chosen command hides the form's menu and closes the pop-ups.
+  if (CZVFMenuHandler* h = handler()) h->closeAllMenus();
+  return kZVFNotHandled;
+}
+
 void CZVFMenu::resetIdleFrames() {
   if (m_pApp) m_pApp->setIdleFrames(0);
 }

@@ -156,6 +156,35 @@ class CZVFMenu : public CZVFObject {
   // open each other this deep (a record whose entries open themselves would
   // recurse without end), -50 without a handler.
   int32_t openSubMenu(uint16_t menuId, int16_t x, int16_t y, uint8_t flags);
+  // Walks from item `from` in steps of `step` (+1 or -1), wrapping and at
+  // most once round, to the first item that `accept` takes: its index, or -1
+  // when none does. From -1 the walk starts at the first item (at the last
+  // for a step of -1).
+  template <class Accept>
+  static int nextItem(int from, int step, int count, Accept accept) {
+    if (count <= 0) return -1;
+    int item = from < 0 ? (step > 0 ? -1 : count) : from;
+    for (int n = 0; n < count; ++n) {
+      item = (item + step + count) % count;
+      if (accept(item)) return item;
+    }
+    return -1;
+  }
+  // The index of the item that is the n-th (from 0) of those `counts`
+  // takes: count when there are fewer.
+  template <class Counts>
+  static int nthItem(int n, int count, Counts counts) {
+    int item = 0;
+    for (int seen = 0; item < count; ++item) {
+      if (counts(item) && seen++ == n) break;
+    }
+    return item;
+  }
+  // Sends the chosen command to the form, then closes the menus through the
+  // handler (the form's closeAllMenus goes to this same handler): 2. The
+  // form may change the menus from its hook, so nothing of this menu may be
+  // used after the call.
+  int32_t chooseCommand(uint16_t command);
   // Reads the string into text (empty when it is missing).
   void readString(uint16_t stringId, std::u16string* text) const;
   // Draws a blob when the alpha is above 0 and the id names an image.

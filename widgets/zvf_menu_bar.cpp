@@ -109,19 +109,12 @@ void CZVFMenuBar::layout() {
 }
 
 void CZVFMenuBar::stepHighlight(int step) {
-  if (m_itemCount == 0) return;
-  int item = m_highlightItem;
-  if (item == kNoEntry) item = step > 0 ? -1 : m_itemCount;
-  // At most one lap: a bar where nothing can be highlighted keeps none.
-  for (int n = 0; n < m_itemCount; ++n) {
-    item = (item + step + m_itemCount) % m_itemCount;
-    if (canHighlight(item)) {
-      m_highlightItem = static_cast<int16_t>(item);
-      m_highlight = static_cast<int16_t>(entryOfItem(item));
-      invalidateMenu();
-      return;
-    }
-  }
+  // A bar where nothing can be highlighted keeps none.
+  const int item = nextItem(m_highlightItem, step, m_itemCount, [this](int i) { return canHighlight(i); });
+  if (item < 0) return;
+  m_highlightItem = static_cast<int16_t>(item);
+  m_highlight = static_cast<int16_t>(entryOfItem(item));
+  invalidateMenu();
 }
 
 void CZVFMenuBar::selectNextEntry() { stepHighlight(1); }
@@ -130,11 +123,7 @@ void CZVFMenuBar::selectPreviousEntry() { stepHighlight(-1); }
 
 int32_t CZVFMenuBar::selectEntry(int v, bool activate) {
   if (v < 0 || v >= m_entryCount) return kZVFHandled;
-  int item = 0;
-  for (int seen = 0; item < m_itemCount; ++item) {
-    if (!isEntry(item)) continue;
-    if (seen++ == v) break;
-  }
+  const int item = nthItem(v, m_itemCount, [this](int i) { return isEntry(i); });
   if (item >= m_itemCount || (m_items[item].flags & kZVFMenuItemDimmed)) return kZVFHandled;
   m_highlight = static_cast<int16_t>(v);
   m_highlightItem = static_cast<int16_t>(item);
@@ -150,13 +139,7 @@ int32_t CZVFMenuBar::selectEntry(int v, bool activate) {
     }
     return kZVFHandled;
   }
-  // The form may change the menus from its hook; nothing of this menu is
-  // used after it.
-  sendMenuEvent(1, command);
-  // The form's closeAllMenus goes to this same handler: the chosen
-  // command hides the form's menu and closes the pop-ups.
-  if (CZVFMenuHandler* h = handler()) h->closeAllMenus();
-  return kZVFNotHandled;
+  return chooseCommand(command);
 }
 
 int CZVFMenuBar::entryX(int v) const {

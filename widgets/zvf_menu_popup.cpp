@@ -149,18 +149,12 @@ void CZVFMenuPopup::layout() {
 }
 
 void CZVFMenuPopup::stepHighlight(int step) {
-  if (m_itemCount == 0) return;
-  int item = m_highlightItem;
-  if (item == kNoRow) item = step > 0 ? -1 : m_itemCount;
-  for (int n = 0; n < m_itemCount; ++n) {
-    item = (item + step + m_itemCount) % m_itemCount;
-    if (isRow(item) && canChoose(item)) {
-      m_highlightItem = static_cast<int16_t>(item);
-      m_highlight = static_cast<int16_t>(rowOfItem(item));
-      invalidateMenu();
-      return;
-    }
-  }
+  const int item =
+      nextItem(m_highlightItem, step, m_itemCount, [this](int i) { return isRow(i) && canChoose(i); });
+  if (item < 0) return;
+  m_highlightItem = static_cast<int16_t>(item);
+  m_highlight = static_cast<int16_t>(rowOfItem(item));
+  invalidateMenu();
 }
 
 void CZVFMenuPopup::selectNextRow() { stepHighlight(1); }
@@ -169,11 +163,7 @@ void CZVFMenuPopup::selectPreviousRow() { stepHighlight(-1); }
 
 int32_t CZVFMenuPopup::selectRow(int v, bool activate) {
   if (v < 0 || v >= m_rowCount) return kZVFHandled;
-  int item = 0;
-  for (int seen = 0; item < m_itemCount; ++item) {
-    if (!isRow(item)) continue;
-    if (seen++ == v) break;
-  }
+  const int item = nthItem(v, m_itemCount, [this](int i) { return isRow(i); });
   if (item >= m_itemCount || !canChoose(item)) return kZVFHandled;
   m_highlight = static_cast<int16_t>(v);
   m_highlightItem = static_cast<int16_t>(item);
@@ -202,11 +192,7 @@ int32_t CZVFMenuPopup::selectRow(int v, bool activate) {
     openSubMenu(command, static_cast<int16_t>(x), static_cast<int16_t>(y), flags);
     return kZVFHandled;
   }
-  sendMenuEvent(1, command);
-  // The form's closeAllMenus goes to this same handler: the chosen
-  // command hides the form's menu and closes the pop-ups.
-  if (CZVFMenuHandler* h = handler()) h->closeAllMenus();
-  return kZVFNotHandled;
+  return chooseCommand(command);
 }
 
 int32_t CZVFMenuPopup::closeForSideKey() {

@@ -183,14 +183,7 @@ class DrawingTest : public ::testing::Test {
     content.write(folders.program());
     ASSERT_EQ(ZVCreateResourceSet(), 0);
     ASSERT_EQ(ZVAddResourceSources(), 0);
-    qmtest::TestWindow::install(kWidth, kHeight);
-    ZVSetGraphicsContent(&graphicsContent);
-    ZVGraphicsConfig config;
-    config.window = qmtest::TestWindow::handle();
-    config.planeTableSize = static_cast<uint16_t>(planeTable);
-    config.blobTableSize = 1000;
-    config.blobSetTableSize = 20;
-    ASSERT_EQ(ZVStartGraphics(config), 0);
+    ASSERT_EQ(qmtest::TestWindow::startGraphics(kWidth, kHeight, &graphicsContent, planeTable), 0);
   }
   // The above and an initialised application.
   void start(int planeTable = 10) {
@@ -202,9 +195,7 @@ class DrawingTest : public ::testing::Test {
 
   void TearDown() override {
     app.reset();
-    ZVStopGraphics();
-    ZVSetGraphicsContent(nullptr);
-    qmtest::TestWindow::uninstall();
+    qmtest::TestWindow::stopGraphics();
     ZVDestroyResourceSet();
   }
 

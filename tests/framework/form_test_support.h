@@ -404,14 +404,7 @@ class FormTest : public ::testing::Test {
   void start() {
     ASSERT_EQ(ZVCreateResourceSet(), 0);
     ZVGetResourceManager()->addSource(std::unique_ptr<CZVResourceSource>(storeOwner.release()));
-    qmtest::TestWindow::install(kWidth, kHeight);
-    ZVSetGraphicsContent(store);
-    ZVGraphicsConfig config;
-    config.window = qmtest::TestWindow::handle();
-    config.planeTableSize = 10;
-    config.blobTableSize = 1000;
-    config.blobSetTableSize = 20;
-    ASSERT_EQ(ZVStartGraphics(config), 0);
+    ASSERT_EQ(qmtest::TestWindow::startGraphics(kWidth, kHeight, store), 0);
     app = std::make_unique<FormApp>();
     ASSERT_EQ(app->initialise(), 0);
     ASSERT_NE(app->ui(), nullptr);
@@ -425,9 +418,7 @@ class FormTest : public ::testing::Test {
     RecordingGadgets::childrenBounds = ZVFRect{0, 0, 0, 0};
     RecordingMenus::active = false;
     RecordingMenus::answer = 2;
-    ZVStopGraphics();
-    ZVSetGraphicsContent(nullptr);
-    qmtest::TestWindow::uninstall();
+    qmtest::TestWindow::stopGraphics();
     ZVDestroyResourceSet();
   }
 

@@ -23,9 +23,7 @@ class StartupPictures : public ::testing::TestWithParam<int> {
  protected:
   void TearDown() override {
     app.reset();
-    ZVStopGraphics();
-    ZVSetGraphicsContent(nullptr);
-    qmtest::TestWindow::uninstall();
+    qmtest::TestWindow::stopGraphics();
     ZVDestroyResourceSet();
   }
   ZVDatabaseTestFolders folders{"pictures"};
@@ -40,14 +38,7 @@ TEST_P(StartupPictures, TheLoadScreenOfEachModeMatchesItsReference) {
   ZVSetContentFolder(QM_BINARY_DIR);
   ASSERT_EQ(ZVCreateResourceSet(), 0);
   ASSERT_EQ(ZVAddResourceSources(), 0);
-  qmtest::TestWindow::install(row.width, row.height);
-  ZVSetGraphicsContent(&content);
-  ZVGraphicsConfig config;
-  config.window = qmtest::TestWindow::handle();
-  config.planeTableSize = 10;
-  config.blobTableSize = 1000;
-  config.blobSetTableSize = 20;
-  ASSERT_EQ(ZVStartGraphics(config), 0);
+  ASSERT_EQ(qmtest::TestWindow::startGraphics(row.width, row.height, &content), 0);
 
   std::vector<uint16_t> last;
   std::vector<int> bars;

@@ -93,23 +93,14 @@ class AppTest : public ::testing::Test {
                                     folders.program() + "/QuillmothWords.pdb");
     ASSERT_EQ(ZVCreateResourceSet(), 0);
     ASSERT_EQ(ZVAddResourceSources(), 0);
-    qmtest::TestWindow::install(width, height);
-    ZVSetGraphicsContent(&graphicsContent);
-    ZVGraphicsConfig config;
-    config.window = qmtest::TestWindow::handle();
-    config.planeTableSize = 10;
-    config.blobTableSize = 1000;
-    config.blobSetTableSize = 20;
-    ASSERT_EQ(ZVStartGraphics(config), 0);
+    ASSERT_EQ(qmtest::TestWindow::startGraphics(width, height, &graphicsContent), 0);
     platformStarted = true;
   }
 
   void TearDown() override {
     app.reset();
     if (platformStarted) {
-      ZVStopGraphics();
-      ZVSetGraphicsContent(nullptr);
-      qmtest::TestWindow::uninstall();
+      qmtest::TestWindow::stopGraphics();
       ZVDestroyResourceSet();
     }
   }

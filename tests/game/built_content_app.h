@@ -50,14 +50,7 @@ class BuiltContentApp : public ::testing::Test {
     ZVSetContentFolder(contentFolder);
     ASSERT_EQ(ZVCreateResourceSet(), 0);
     ASSERT_EQ(ZVAddResourceSources(), 0);
-    qmtest::TestWindow::install(width, height);
-    ZVSetGraphicsContent(&graphicsContent);
-    ZVGraphicsConfig config;
-    config.window = qmtest::TestWindow::handle();
-    config.planeTableSize = 10;
-    config.blobTableSize = 1000;
-    config.blobSetTableSize = 20;
-    ASSERT_EQ(ZVStartGraphics(config), 0);
+    ASSERT_EQ(qmtest::TestWindow::startGraphics(width, height, &graphicsContent), 0);
     platformStarted = true;
     // Sound as the shell's start level 3 brings it up: the samples follow the
     // resource set when the mode changes.
@@ -80,9 +73,7 @@ class BuiltContentApp : public ::testing::Test {
   void stop() {
     app.reset();
     if (platformStarted) {
-      ZVStopGraphics();
-      ZVSetGraphicsContent(nullptr);
-      qmtest::TestWindow::uninstall();
+      qmtest::TestWindow::stopGraphics();
       ZVDestroyResourceSet();
       platformStarted = false;
     }

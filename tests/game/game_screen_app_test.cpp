@@ -70,14 +70,7 @@ class GameScreenApp : public ::testing::Test {
     ZVSetContentFolder(QM_BINARY_DIR);
     ASSERT_EQ(ZVCreateResourceSet(), 0);
     ASSERT_EQ(ZVAddResourceSources(), 0);
-    qmtest::TestWindow::install(mode.width, mode.height);
-    ZVSetGraphicsContent(&content);
-    ZVGraphicsConfig config;
-    config.window = qmtest::TestWindow::handle();
-    config.planeTableSize = 10;
-    config.blobTableSize = 1000;
-    config.blobSetTableSize = 20;
-    ASSERT_EQ(ZVStartGraphics(config), 0);
+    ASSERT_EQ(qmtest::TestWindow::startGraphics(mode.width, mode.height, &content), 0);
     started = true;
     app = std::make_unique<CAppApplication>();
     ASSERT_EQ(app->initialise(), 0);
@@ -87,9 +80,7 @@ class GameScreenApp : public ::testing::Test {
   void stop() {
     app.reset();
     if (!started) return;
-    ZVStopGraphics();
-    ZVSetGraphicsContent(nullptr);
-    qmtest::TestWindow::uninstall();
+    qmtest::TestWindow::stopGraphics();
     ZVDestroyResourceSet();
     compat::overridePowerStatus(nullptr);
     compat::setVirtualClock(false, 0);

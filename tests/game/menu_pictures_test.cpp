@@ -81,9 +81,7 @@ class MenuPictures : public ::testing::TestWithParam<Shot> {
  protected:
   void TearDown() override {
     app.reset();
-    ZVStopGraphics();
-    ZVSetGraphicsContent(nullptr);
-    qmtest::TestWindow::uninstall();
+    qmtest::TestWindow::stopGraphics();
     ZVDestroyResourceSet();
   }
   ZVDatabaseTestFolders folders{"menu-pictures"};
@@ -105,14 +103,7 @@ TEST_P(MenuPictures, EachMenuOpenAtMode74MatchesItsReference) {
   auto source = std::make_unique<FormSource>();
   source->put(shot.menu);
   ZVGetResourceManager()->addSource(std::move(source));
-  qmtest::TestWindow::install(mode->width, mode->height);
-  ZVSetGraphicsContent(&content);
-  ZVGraphicsConfig config;
-  config.window = qmtest::TestWindow::handle();
-  config.planeTableSize = 10;
-  config.blobTableSize = 1000;
-  config.blobSetTableSize = 20;
-  ASSERT_EQ(ZVStartGraphics(config), 0);
+  ASSERT_EQ(qmtest::TestWindow::startGraphics(mode->width, mode->height, &content), 0);
   app = std::make_unique<CAppApplication>();
   ASSERT_EQ(app->initialise(), 0);
   ASSERT_EQ(app->graphics()->getLayoutCode(), 74);

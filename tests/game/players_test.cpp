@@ -56,9 +56,7 @@ class Players : public ::testing::Test {
     stop();
     ZVCloseSettingsFile();
     if (platform) {
-      ZVStopGraphics();
-      ZVSetGraphicsContent(nullptr);
-      qmtest::TestWindow::uninstall();
+      qmtest::TestWindow::stopGraphics();
       ZVDestroyResourceSet();
     }
   }
@@ -68,14 +66,7 @@ class Players : public ::testing::Test {
     if (!platform) {
       ASSERT_EQ(ZVCreateResourceSet(), 0);
       ASSERT_EQ(ZVAddResourceSources(), 0);
-      qmtest::TestWindow::install(480, 640);
-      ZVSetGraphicsContent(&content);
-      ZVGraphicsConfig config;
-      config.window = qmtest::TestWindow::handle();
-      config.planeTableSize = 10;
-      config.blobTableSize = 1000;
-      config.blobSetTableSize = 20;
-      ASSERT_EQ(ZVStartGraphics(config), 0);
+      ASSERT_EQ(qmtest::TestWindow::startGraphics(480, 640, &content), 0);
       platform = true;
     }
     app = std::make_unique<CAppApplication>();

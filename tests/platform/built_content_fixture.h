@@ -73,20 +73,11 @@ class BuiltContentTest : public ::testing::TestWithParam<Param> {
     ASSERT_EQ(chdir(QM_BINARY_DIR), 0);
     ASSERT_EQ(ZVCreateResourceSet(), 0);
     ZVGetResourceManager()->addSourceDatabases(fourCharCode("ZvQm"), fourCharCode("KRES"));
-    TestWindow::install(this->GetParam().width, this->GetParam().height);
-    ZVSetGraphicsContent(&content_);
-    ZVGraphicsConfig config;
-    config.window = TestWindow::handle();
-    config.planeTableSize = 10;
-    config.blobTableSize = 1000;
-    config.blobSetTableSize = 20;
-    ASSERT_EQ(ZVStartGraphics(config), 0);
+    ASSERT_EQ(TestWindow::startGraphics(this->GetParam().width, this->GetParam().height, &content_), 0);
   }
   void TearDown() override {
     ZVFreePlane(&target_);
-    ZVStopGraphics();
-    ZVSetGraphicsContent(nullptr);
-    TestWindow::uninstall();
+    TestWindow::stopGraphics();
     ZVDestroyResourceSet();
     ASSERT_EQ(chdir(previous_), 0);
   }

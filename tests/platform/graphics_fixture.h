@@ -37,6 +37,24 @@ class TestWindow {
     compat::setGdiWindowBackend(nullptr);
     state().onPresent = nullptr;
   }
+  // Installs a window of that size and starts graphics in it over the
+  // content, with the table sizes of the tests: ZVStartGraphics's result.
+  static int startGraphics(int width, int height, ZVGraphicsContent* content, int planeTable = 10) {
+    install(width, height);
+    ZVSetGraphicsContent(content);
+    ZVGraphicsConfig config;
+    config.window = handle();
+    config.planeTableSize = static_cast<uint16_t>(planeTable);
+    config.blobTableSize = 1000;
+    config.blobSetTableSize = 20;
+    return ZVStartGraphics(config);
+  }
+  // Stops graphics and takes the window away.
+  static void stopGraphics() {
+    ZVStopGraphics();
+    ZVSetGraphicsContent(nullptr);
+    uninstall();
+  }
   // Called after each present, with the window's pixels as presented.
   static void onPresent(std::function<void()> hook) { state().onPresent = std::move(hook); }
   static void resize(int width, int height) {
@@ -105,20 +123,11 @@ class MemoryContent : public ZVGraphicsContent {
 class GraphicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TestWindow::install(480, 640);
-    ZVSetGraphicsContent(&content);
-    ZVGraphicsConfig config;
-    config.window = TestWindow::handle();
-    config.planeTableSize = 10;
-    config.blobTableSize = 1000;
-    config.blobSetTableSize = 20;
-    ASSERT_EQ(ZVStartGraphics(config), 0);
+    ASSERT_EQ(TestWindow::startGraphics(480, 640, &content), 0);
   }
   void TearDown() override {
     ZVFreePlane(&target);
-    ZVStopGraphics();
-    ZVSetGraphicsContent(nullptr);
-    TestWindow::uninstall();
+    TestWindow::stopGraphics();
   }
   // A plane of that size filled with one colour, made the draw plane.
   void drawInto(int width, int height, uint16_t fill, bool withMask = false) {

@@ -317,7 +317,9 @@ TEST_F(ButtonBarTest, ZeroSizedAndMissingImagesDrawNothingAndHangNothing) {
     pen(0, 60, 639);
     drawAll();
     frame();
-    if (id == 7930) EXPECT_EQ(events(), "7930 1 1");  // a bar 4 high
+    if (id == 7930) {
+      EXPECT_EQ(events(), "7930 1 1");  // a bar 4 high
+    }
   }
   // Without a background image the bar has no height and takes no pen.
   EXPECT_EQ(bar()->rect().height, 0);

@@ -136,14 +136,7 @@ class WidgetGallery : public ::testing::TestWithParam<Mode> {
     ZVSetContentFolder(QM_GALLERY_DIR);
     ASSERT_EQ(ZVCreateResourceSet(), 0);
     ASSERT_EQ(ZVAddResourceSources(), 0);
-    qmtest::TestWindow::install(GetParam().width, GetParam().height);
-    ZVSetGraphicsContent(&content_);
-    ZVGraphicsConfig config;
-    config.window = qmtest::TestWindow::handle();
-    config.planeTableSize = 10;
-    config.blobTableSize = 1000;
-    config.blobSetTableSize = 20;
-    ASSERT_EQ(ZVStartGraphics(config), 0);
+    ASSERT_EQ(qmtest::TestWindow::startGraphics(GetParam().width, GetParam().height, &content_), 0);
     CZVFGadgetHandler::install();
     app_ = std::make_unique<GalleryApp>(GetParam());
     ASSERT_EQ(app_->initialise(), 0);
@@ -159,9 +152,7 @@ class WidgetGallery : public ::testing::TestWithParam<Mode> {
   }
   void TearDown() override {
     app_.reset();
-    ZVStopGraphics();
-    ZVSetGraphicsContent(nullptr);
-    qmtest::TestWindow::uninstall();
+    qmtest::TestWindow::stopGraphics();
     ZVDestroyResourceSet();
     ZVSetContentFolder(compat::programFolder());
     ASSERT_EQ(chdir(previous_), 0);

@@ -233,7 +233,9 @@ TEST_F(ValueGadgetTest, SpinnerWrapsAndReportsEachStep) {
     EXPECT_EQ(s->getValue(), k.valueAfter) << k.key;
     events += k.answer == 1;
     ASSERT_EQ(form->controls.size(), events);
-    if (k.answer == 1) EXPECT_EQ(form->controls.back().spinnerValue, k.valueAfter);
+    if (k.answer == 1) {
+      EXPECT_EQ(form->controls.back().spinnerValue, k.valueAfter);
+    }
   }
   // Pen: the left arrow decrements, the right increments, on release over
   // the part that went down.
