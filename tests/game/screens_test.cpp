@@ -39,6 +39,8 @@
 #include "tools/lib/form_writer.h"
 #include "tests/game/built_content_app.h"
 #include "widgets/zvf_control_event.h"
+#include "widgets/zvf_gadget.h"
+#include "widgets/zvf_widgets_forward.h"
 
 namespace {
 
@@ -497,6 +499,71 @@ TEST_F(ScreensTest, TheTutorialPagesInOrderHoldingItsImagesOnce) {
   EXPECT_EQ(forms()->findForm(kAppTutorialFormId), nullptr);
   EXPECT_EQ(references(kPLN, 5), planeBefore);
   EXPECT_EQ(references(kBST, 6), setBefore);
+}
+
+// The player pages with the pen on the next and previous buttons and with
+// the arrows and Enter, through the application as the window sends them.
+TEST_F(ScreensTest, TheTutorialPagesByPenAndByKeys) {
+  startWithPlayer(74);
+  auto* tutorial = openScreen<CAppTutorialForm>(kAppTutorialFormId);
+  ASSERT_NE(tutorial, nullptr);
+  tutorial->startAtFirstPage();
+  frame();
+  CZVFGadgetHost* g = tutorial->gadgetHandler();
+  auto tap = [&](uint16_t button) {
+    CZVFGadget* b = g->getGadget(button);
+    ASSERT_NE(b, nullptr) << button;
+    const ZVFRect r = b->rect();
+    const auto x = static_cast<int16_t>(r.x + r.width / 2), y = static_cast<int16_t>(r.y + r.height / 2);
+    app->handlePen(kZVFPenDown, x, y, 0);
+    frame();
+    app->handlePen(kZVFPenUp, x, y, 0);
+    frame();
+  };
+  for (int page = 2; page <= 9; ++page) {
+    tap(CAppTutorialForm::kNextButton);
+    EXPECT_EQ(tutorial->pageNumber(), page);
+  }
+  // Page 9 has no next button: the close button has the focus.
+  EXPECT_EQ(g->getGadget(CAppTutorialForm::kNextButton), nullptr);
+  EXPECT_EQ(g->getSelectedGadgetId(), CAppTutorialForm::kCloseButton);
+  tap(CAppTutorialForm::kPrevButton);
+  EXPECT_EQ(tutorial->pageNumber(), 8);
+
+  // Keys: the arrows walk the focus along the buttons (previous, close,
+  // next, with the check box above them) and Enter presses the focused one.
+  // Each page starts with the focus on its next button.
+  auto key = [&](uint32_t k) {
+    app->handleKey(k, 0);
+    frame();
+  };
+  for (int page = 7; page >= 1; --page) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(g->getSelectedGadgetId(), CAppTutorialForm::kNextButton);
+    key(kZVFKeyLeft);
+    EXPECT_EQ(g->getSelectedGadgetId(), CAppTutorialForm::kCloseButton);
+    key(kZVFKeyLeft);
+    EXPECT_EQ(g->getSelectedGadgetId(), CAppTutorialForm::kPrevButton);
+    key(kZVFKeyEnter);
+    EXPECT_EQ(tutorial->pageNumber(), page);
+  }
+  // Page 1 has no previous button: Left stops at the close button.
+  key(kZVFKeyLeft);
+  key(kZVFKeyLeft);
+  EXPECT_EQ(g->getSelectedGadgetId(), CAppTutorialForm::kCloseButton);
+  key(kZVFKeyUp);
+  EXPECT_EQ(g->getSelectedGadgetId(), CAppTutorialForm::kDontShowBox);
+  key(kZVFKeyDown);
+  for (int page = 2; page <= 9; ++page) {
+    EXPECT_EQ(g->getSelectedGadgetId(), CAppTutorialForm::kNextButton);
+    key(kZVFKeyEnter);
+    EXPECT_EQ(tutorial->pageNumber(), page);
+  }
+  // On the last page Enter closes the tutorial.
+  EXPECT_EQ(g->getSelectedGadgetId(), CAppTutorialForm::kCloseButton);
+  key(kZVFKeyEnter);
+  frame();
+  EXPECT_EQ(forms()->findForm(kAppTutorialFormId), nullptr);
 }
 
 TEST_F(ScreensTest, AGameStartOpensTheTutorialAtItsFirstPage) {
