@@ -134,6 +134,30 @@ TEST_F(GraphicKeyboardTest, GraphicStateRoundTrips) {
   }
 }
 
+// The keyboard saves only what every gadget saves, its visibility: its
+// cursor, shift and caps start afresh with the form.
+TEST_F(GraphicKeyboardTest, KeyboardStateIsTheVisibilityAlone) {
+  CZVFGadgetKeyboard* k = keyboard({key(0, 0, 'a', 'A'), key(1, 0, 'b', 'B')});
+  k->setVisible(false);
+  const std::vector<uint8_t> hidden = save(k);
+  EXPECT_EQ(hidden, std::vector<uint8_t>{0});
+  const struct {
+    std::vector<uint8_t> bytes;
+    uint16_t version;
+    bool before, after;
+  } reads[] = {
+      {hidden, 4, true, false},
+      {{1}, 4, false, true},
+      {{}, 4, false, false},  // cut short: the gadget keeps what it had
+      {{0}, 2, false, true},  // a stream older than the visible byte: visible
+  };
+  for (const auto& r : reads) {
+    k->setVisible(r.before);
+    EXPECT_GE(restore(k, r.bytes, r.version), 0);
+    EXPECT_EQ(k->isVisible(), r.after) << r.bytes.size() << " " << r.version;
+  }
+}
+
 TEST_F(GraphicKeyboardTest, WideKeysOwnTheirCellsAndTheCursorJumpsKeyToKey) {
   // "A" 4 px wide covers two cells, "B" 5x6 covers three columns and both
   // rows, "C" has a missing image and covers nothing; "D" has no image.

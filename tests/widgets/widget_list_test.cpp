@@ -180,6 +180,27 @@ TEST_F(ListTest, RemovingRowsKeepsTheHighlightAndSelectionInRange) {
   EXPECT_EQ(l->highlighted(), 0xFFFF);
 }
 
+// The list saves only what every gadget saves, its visibility; its rows
+// are the form's to fill again, and a restore leaves them alone.
+TEST_F(ListTest, ListStateIsTheVisibilityAlone) {
+  CZVFGadgetList* l = list(30);
+  fill(l, 4);
+  l->setVisible(false);
+  const std::vector<uint8_t> hidden = save(l);
+  EXPECT_EQ(hidden, std::vector<uint8_t>{0});
+  for (const auto& [bytes, visible] : std::vector<std::pair<std::vector<uint8_t>, bool>>{
+           {hidden, false}, {{1}, true}}) {
+    l->setVisible(!visible);
+    EXPECT_EQ(restore(l, bytes), 0);
+    EXPECT_EQ(l->isVisible(), visible);
+    EXPECT_EQ(l->itemCount(), 4);
+  }
+  // A stream older than the visible byte leaves the list visible.
+  l->setVisible(false);
+  EXPECT_EQ(restore(l, {0}, 2), 0);
+  EXPECT_TRUE(l->isVisible());
+}
+
 TEST_F(ListTest, ARecordBuildsAListThatTakesRows) {
   GadgetListWriter w;
   qmtools::ListRecord r;
