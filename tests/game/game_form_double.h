@@ -74,6 +74,8 @@ class TestGameForm : public CAppGameForm {
     updateProgress();
   }
   void setGaugePos(int32_t pos) { m_gaugePos = pos; }
+  // A finished level waiting for its screen (the board still settling).
+  void setLevelComplete() { m_levelComplete = 1; }
   void setBurnProgress(uint8_t p) {
     m_gameOver = 1;
     m_burnProgress = p;

@@ -112,7 +112,7 @@ TEST(GameFire, FireRollsInARefill) {
   EXPECT_EQ(CAppGameForm::levelFireChance(400), 30u);
 }
 
-TEST(GameFire, ScrambleLightsMoreFireEachTimeAndIsRefusedAtTenOrWhenShakingOrOver) {
+TEST(GameFire, ScrambleLightsMoreFireEachTimeAndIsRefusedAtTenWhenShakingOverOrAtALevelsEnd) {
   TurnBoard b;
   auto fires = [&] {
     int n = 0;
@@ -152,6 +152,17 @@ TEST(GameFire, ScrambleLightsMoreFireEachTimeAndIsRefusedAtTenOrWhenShakingOrOve
   EXPECT_FALSE(o.form.scramble());
   EXPECT_EQ(o.form.tile(3)->letter(), u'D');
   EXPECT_EQ(o.form.scrambles(), 0);
+
+  // Nor while a finished level waits for its screen, by the moth or the menu.
+  TurnBoard l(u"ABCDEFG");
+  l.form.setLevelComplete();
+  EXPECT_FALSE(l.form.scramble());
+  ZVFMenuEvent command;
+  command.kind = 1;
+  command.command = CAppGameForm::kCommandScramble;
+  l.form.onMenu(&command);
+  EXPECT_EQ(l.form.tile(3)->letter(), u'D');
+  EXPECT_EQ(l.form.scrambles(), 0);
 }
 
 TEST(GameFire, TimedModeFireAtItsTickAndTheCountdownEndsTheGame) {
