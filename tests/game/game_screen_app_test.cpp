@@ -270,6 +270,63 @@ TEST_F(GameScreenApp, BotGamesOfBothModesEndInEveryShapeAndRepeatWithTheirSeed) 
   }
 }
 
+// A game played a little at 240 x 320 and saved comes back in a later start
+// at 480 x 640 tile for tile, each tile at rest on the larger screen's own
+// grid at its tile size.
+TEST_F(GameScreenApp, AGameSavedAt240x320ComesBackAt480x640OnTheLargerGrid) {
+  struct Tile {
+    char16_t letter;
+    uint8_t kind;
+  };
+  CAppUserForm user;
+  std::vector<Tile> tiles;
+  uint32_t score = 0;
+  uint16_t level = 0;
+  int smallSize = 0;
+  {
+    start({68, 240, 320});
+    if (HasFatalFailure()) return;
+    ASSERT_GE(play(0, 11, false, 4).words, 4);
+    auto* form = dynamic_cast<CAppGameForm*>(app->ui()->formHandler()->findForm(CAppGameForm::kFormId));
+    ASSERT_NE(form, nullptr);
+    for (int i = 0; i < CAppGameForm::kTileCount; ++i) {
+      ASSERT_NE(form->tile(i), nullptr);
+      tiles.push_back({form->tile(i)->letter(), form->tile(i)->kind()});
+    }
+    score = form->score();
+    level = form->level();
+    smallSize = form->tile(0)->width();
+    EXPECT_GT(score, 0u);
+    ASSERT_EQ(user.storeSavedGame(0, form), 0);
+    stop();
+  }
+  start({74, 480, 640});
+  if (HasFatalFailure()) return;
+  CAppGameForm* form = openGame(0, 99);
+  ASSERT_NE(form, nullptr);
+  const int size = form->tile(0)->width();
+  EXPECT_GT(size, smallSize);
+  ASSERT_EQ(user.restoreSavedGame(0, form, true), 0);
+  EXPECT_EQ(form->score(), score);
+  EXPECT_EQ(form->level(), level);
+  for (int i = 0; i < CAppGameForm::kTileCount; ++i) {
+    SCOPED_TRACE(i);
+    const CAppTile* t = form->tile(i);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->letter(), tiles[i].letter);
+    EXPECT_EQ(t->kind(), tiles[i].kind);
+    int x = 0, y = 0;
+    form->restPosition(i, &x, &y);
+    EXPECT_EQ(t->x(), x);
+    EXPECT_EQ(t->y(), y);
+    EXPECT_EQ(t->width(), size);
+    EXPECT_FALSE(t->isFalling());
+  }
+  // And the game goes on there.
+  for (int f = 0; f < 20; ++f) frame(true);
+  EXPECT_FALSE(form->gameOver());
+}
+
 TEST_F(GameScreenApp, EndingTheGameAsksForConfirmationWithTheScreensIdAsItsParameter) {
   start({74, 480, 640});
   if (HasFatalFailure()) return;
