@@ -35,6 +35,7 @@
 #include "game/app_preferences.h"
 #include "game/app_screens.h"
 #include "game/app_title_form.h"
+#include "game/app_tutorial_form.h"
 #include "game/app_user_form.h"
 #include "platform/ctl_state.h"
 #include "platform/scratch_home.h"
@@ -578,5 +579,100 @@ TEST_F(FirstRunFlow, TheEndOfLevelAndTheEntryOpenAtExitComeBackOverTheirGame) {
   EXPECT_EQ(r->score, score);
   EXPECT_EQ(std::u16string(r->name), u"ANNE");
 }
+
+// A screen over a game as the program ends: the restart brings back the
+// player's stack of screens with the game, and the screen on top does what
+// it did before. The tutorial is not kept (its pages take gadgets off its
+// form, so its state could not be read back into a new one, and the
+// player's whole stack, the game in progress with it, would give way to the
+// player selection).
+enum class AtExit { kTutorialFromTheMenu, kScrambleHint, kEndGameAlert };
+
+class ScreensOpenAtExit : public FirstRunFlow, public ::testing::WithParamInterface<AtExit> {
+ protected:
+  void menu(uint16_t command) {
+    ZVFMenuEvent event;
+    event.kind = 1;
+    event.command = command;
+    game()->onMenu(&event);
+    frame();
+  }
+};
+
+TEST_P(ScreensOpenAtExit, ComeBackWithThePlayersGame) {
+  createAnna();
+  if (HasFatalFailure()) return;
+  tap(CAppTitleForm::kTurnButton);
+  playOn(3);
+  if (HasFatalFailure()) return;
+  ASSERT_GT(game()->score(), 0u);
+  std::vector<uint16_t> restored = {kAppPlayerFormId, kAppGameFormId};
+  std::u16string hintText;
+  switch (GetParam()) {
+    case AtExit::kTutorialFromTheMenu:
+      // The menu's tutorial opens at its first page; it is paged on to its
+      // third.
+      menu(1012);
+      ASSERT_EQ(topId(), kAppTutorialFormId);
+      EXPECT_EQ(gadgetText(CAppTutorialForm::kPageNumber), u"1/9");
+      EXPECT_EQ(top()->getGadget(CAppTutorialForm::kPrevButton), nullptr);
+      tap(CAppTutorialForm::kNextButton);
+      tap(CAppTutorialForm::kNextButton);
+      EXPECT_EQ(gadgetText(CAppTutorialForm::kPageNumber), u"3/9");
+      break;
+    case AtExit::kScrambleHint:
+      // The first scramble's hint, once the new letters have landed.
+      menu(CAppGameForm::kCommandScramble);
+      for (int f = 0; f < 200 && topId() != kAppHintFormId; ++f) frame();
+      ASSERT_EQ(topId(), kAppHintFormId);
+      hintText = gadgetText(20);
+      restored.push_back(kAppHintFormId);
+      break;
+    case AtExit::kEndGameAlert:
+      menu(CAppGameForm::kCommandEndGame);
+      ASSERT_EQ(topId(), CAppGameForm::kEndGameAlertId);
+      restored.push_back(CAppGameForm::kEndGameAlertId);
+      break;
+  }
+  const GameView was = viewOf(*game());
+  restart(20);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(stack(), restored);
+  ASSERT_NE(game(), nullptr);
+  expectSameGame(was, *game());
+  EXPECT_TRUE(game()->paused());
+  switch (GetParam()) {
+    case AtExit::kTutorialFromTheMenu:
+      tap(CAppGameForm::kGadgetResume);
+      EXPECT_FALSE(game()->paused());
+      break;
+    case AtExit::kScrambleHint:
+      EXPECT_EQ(narrow(gadgetText(20)), narrow(hintText));
+      tap(kCloseButton);
+      EXPECT_EQ(topId(), kAppGameFormId);
+      break;
+    case AtExit::kEndGameAlert:
+      // Save and end keeps the game played before the restart.
+      tap(CAppAlertForm::kButtonSaveGame);
+      ASSERT_EQ(stack(), (std::vector<uint16_t>{kAppPlayerFormId, kAppTitleFormId}));
+      tap(CAppTitleForm::kTurnButton);
+      tap(CAppAlertForm::kButtonResume);
+      ASSERT_NE(game(), nullptr);
+      expectSameGame(was, *game());
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreensOpenAtExit,
+                         ::testing::Values(AtExit::kTutorialFromTheMenu, AtExit::kScrambleHint,
+                                           AtExit::kEndGameAlert),
+                         [](const ::testing::TestParamInfo<AtExit>& info) {
+                           switch (info.param) {
+                             case AtExit::kTutorialFromTheMenu: return std::string("TutorialFromTheMenu");
+                             case AtExit::kScrambleHint: return std::string("ScrambleHint");
+                             case AtExit::kEndGameAlert: return std::string("EndGameAlert");
+                           }
+                           return std::string("Other");
+                         });
 
 }  // namespace
