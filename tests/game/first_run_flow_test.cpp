@@ -580,6 +580,41 @@ TEST_F(FirstRunFlow, TheEndOfLevelAndTheEntryOpenAtExitComeBackOverTheirGame) {
   EXPECT_EQ(std::u16string(r->name), u"ANNE");
 }
 
+// The high-score display as the program ends, switched to the timed mode's
+// table: after the restart it shows that table's rows under that table's
+// title, not the first table's rows under the timed title.
+TEST_F(FirstRunFlow, TheScoresTableShownAtExitIsShownAfterARestart) {
+  createAnna();
+  if (HasFatalFailure()) return;
+  app->highscores()->insertScore(1, 9000, u"WICK", 0);
+  tap(CAppTitleForm::kScoresButton);
+  auto* display = dynamic_cast<CAppHScoreDisplayForm*>(top());
+  ASSERT_NE(display, nullptr);
+  ASSERT_EQ(display->table(), 0);
+  // The switch's right arrow: the next table.
+  const ZVFRect r = top()->getGadget(CAppHScoreDisplayForm::kTableSwitch)->screenRect();
+  tapAt(r.x + r.width - 4, r.y + r.height / 2);
+  ASSERT_EQ(display->table(), 1);
+  const std::u16string title = gadgetText(CAppHScoreDisplayForm::kTableSwitch);
+  EXPECT_EQ(narrow(title), narrow(text(2311)));
+  restart(21);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(stack(), (std::vector<uint16_t>{kAppPlayerFormId, kAppHScoreDisplayFormId}));
+  display = dynamic_cast<CAppHScoreDisplayForm*>(top());
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(display->table(), 1);
+  EXPECT_EQ(narrow(gadgetText(CAppHScoreDisplayForm::kTableSwitch)), narrow(title));
+  char16_t a[32], b[32], n[32];
+  ASSERT_TRUE(display->rowText(0, a, b, n, 32));
+  EXPECT_EQ(std::u16string(a) + u"|" + n, u"WICK|9000");
+  picture("scores-after-restart");
+  // And on from there: the next table, then back to the title.
+  tapAt(r.x + r.width - 4, r.y + r.height / 2);
+  EXPECT_EQ(display->table(), 2);
+  tap(kLeaveScoresButton);
+  EXPECT_EQ(stack(), (std::vector<uint16_t>{kAppPlayerFormId, kAppTitleFormId}));
+}
+
 // A screen over a game as the program ends: the restart brings back the
 // player's stack of screens with the game, and the screen on top does what
 // it did before. The tutorial is not kept (its pages take gadgets off its
