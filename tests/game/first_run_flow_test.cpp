@@ -125,10 +125,13 @@ class FirstRunFlow : public ::testing::Test {
     ASSERT_EQ(app->initialise(), 0);
     frames(3);
   }
-  // The shutdown saves the current player's screens and games, the
-  // preferences and the high scores.
+  // The shutdown as the program's end makes it: the current player's
+  // screens and games, the preferences and the high scores are saved.
   void stop() {
-    if (app) app->terminate();
+    if (app) {
+      app->setRestarting(true);
+      app->terminate();
+    }
     app.reset();
   }
   // The program ends and starts again on the same save folder and settings.
