@@ -242,8 +242,9 @@ class FirstRunFlow : public ::testing::Test {
 
   // Plays on with the bot until a screen other than the game, a hint or the
   // tutorial is on top (hints and the tutorial are closed by their button),
-  // or until the bot has spelt `words` words.
-  void playOn(int words = -1) {
+  // until the bot has spelt `words` words, or with stopAtGameOver as the
+  // game is over.
+  void playOn(int words = -1, bool stopAtGameOver = false) {
     std::mt19937 rng(seed++);
     int spelt = 0;
     for (int f = 0; f < kMaxFrames; ++f) {
@@ -254,7 +255,7 @@ class FirstRunFlow : public ::testing::Test {
         tap(kCloseButton);
         continue;
       }
-      if (id != kAppGameFormId) return;
+      if (id != kAppGameFormId || (stopAtGameOver && g->gameOver())) return;
       if (words >= 0 && spelt >= words && !g->isBoardBusy() && !g->boardChanged() && g->leavingCount() == 0) {
         return;
       }
@@ -295,6 +296,8 @@ TEST_F(FirstRunFlow, GamesOfBothModesFromTheTitleToAHighScoreThatOutlivesARestar
     uint32_t score;
     std::u16string name;
     int row;
+    std::u16string bestWord, longWord;
+    uint16_t bestScore;
   };
   std::vector<Entered> entered;
   for (const uint8_t mode : {uint8_t{0}, uint8_t{1}}) {
@@ -358,6 +361,8 @@ TEST_F(FirstRunFlow, GamesOfBothModesFromTheTitleToAHighScoreThatOutlivesARestar
 
     // Game over: the score makes the mode's table, so the entry screen.
     const uint32_t score = g->score();
+    const std::u16string bestWord = g->bestWord(), longWord = g->longWord();
+    const uint16_t bestScore = g->bestWordScore();
     const int row = app->highscores()->getPosition(mode, score);
     ASSERT_GE(row, 0) << "a score of " << score << " makes no table";
     tap(CAppLevelUpForm::kContinueButton);
@@ -383,7 +388,7 @@ TEST_F(FirstRunFlow, GamesOfBothModesFromTheTitleToAHighScoreThatOutlivesARestar
     EXPECT_EQ(std::u16string(a), name);
     EXPECT_EQ(std::u16string(n), wide(std::to_string(score)));
     picture(std::string(mode == 0 ? "turn" : "timed") + "-scores");
-    entered.push_back({mode, score, name, row});
+    entered.push_back({mode, score, name, row, bestWord, longWord, bestScore});
     tap(kLeaveScoresButton);
     ASSERT_EQ(stack(), (std::vector<uint16_t>{kAppPlayerFormId, kAppTitleFormId}));
   }
@@ -402,6 +407,20 @@ TEST_F(FirstRunFlow, GamesOfBothModesFromTheTitleToAHighScoreThatOutlivesARestar
     ASSERT_TRUE(display->rowText(e.row, a, b, n, 32));
     EXPECT_EQ(std::u16string(a), e.name);
     EXPECT_EQ(std::u16string(n), wide(std::to_string(e.score)));
+    // Each game's best and longest word, in the word tables under ANNA.
+    auto rows = [&](uint16_t table) {
+      display->showTable(table);
+      std::vector<std::u16string> out;
+      for (int row = 0; display->rowText(row, a, b, n, 32); ++row) out.push_back(std::u16string(a) + u"|" + b + u"|" + n);
+      return out;
+    };
+    ASSERT_FALSE(e.bestWord.empty());
+    const std::u16string best = u"ANNA|" + e.bestWord + u"|" + wide(std::to_string(e.bestScore));
+    const std::vector<std::u16string> bestRows = rows(CAppHScoreDisplayForm::kBestWords);
+    EXPECT_NE(std::find(bestRows.begin(), bestRows.end(), best), bestRows.end()) << narrow(best);
+    const std::u16string longest = u"ANNA|" + e.longWord + u"|" + wide(std::to_string(e.longWord.size()));
+    const std::vector<std::u16string> longRows = rows(CAppHScoreDisplayForm::kLongWords);
+    EXPECT_NE(std::find(longRows.begin(), longRows.end(), longest), longRows.end()) << narrow(longest);
   }
 }
 
@@ -624,7 +643,7 @@ TEST_F(FirstRunFlow, TheScoresTableShownAtExitIsShownAfterARestart) {
 // form, so its state could not be read back into a new one, and the
 // player's whole stack, the game in progress with it, would give way to the
 // player selection).
-enum class AtExit { kTutorialFromTheMenu, kScrambleHint, kEndGameAlert };
+enum class AtExit { kTutorialFromTheMenu, kScrambleHint, kEndGameAlert, kBurnDown, kGameOverScreen };
 
 class ScreensOpenAtExit : public FirstRunFlow, public ::testing::WithParamInterface<AtExit> {
  protected:
@@ -671,6 +690,31 @@ TEST_P(ScreensOpenAtExit, ComeBackWithThePlayersGame) {
       ASSERT_EQ(topId(), CAppGameForm::kEndGameAlertId);
       restored.push_back(CAppGameForm::kEndGameAlertId);
       break;
+    case AtExit::kBurnDown:
+    case AtExit::kGameOverScreen:
+      // On to the game's end: halfway through its burn-down, or the end
+      // screen after it.
+      for (;;) {
+        playOn(-1, true);
+        if (HasFatalFailure()) return;
+        if (topId() == kAppLevelUpFormId && !game()->gameOver()) {
+          tap(CAppLevelUpForm::kContinueButton);
+          continue;
+        }
+        ASSERT_TRUE(game()->gameOver());
+        if (GetParam() == AtExit::kBurnDown) break;
+        playOn();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(topId(), kAppLevelUpFormId);
+        restored.push_back(kAppLevelUpFormId);
+        break;
+      }
+      if (GetParam() == AtExit::kBurnDown) {
+        frames(10);
+        ASSERT_FALSE(game()->burnFinished());
+        ASSERT_GT(game()->burnProgress(), 0);
+      }
+      break;
   }
   const GameView was = viewOf(*game());
   restart(20);
@@ -689,6 +733,29 @@ TEST_P(ScreensOpenAtExit, ComeBackWithThePlayersGame) {
       tap(kCloseButton);
       EXPECT_EQ(topId(), kAppGameFormId);
       break;
+    case AtExit::kBurnDown:
+      // The burn-down goes on to the end screen of the game.
+      tap(CAppGameForm::kGadgetResume);
+      for (int f = 0; f < 200 && topId() != kAppLevelUpFormId; ++f) frame();
+      ASSERT_EQ(topId(), kAppLevelUpFormId);
+      [[fallthrough]];
+    case AtExit::kGameOverScreen:
+      // The score goes on to the high scores.
+      EXPECT_EQ(gadgetText(CAppLevelUpForm::kLevelLabel), text(CAppLevelUpForm::kGameOverText));
+      {
+        const int row = app->highscores()->getPosition(0, was.score);
+        tap(CAppLevelUpForm::kContinueButton);
+        if (row >= 0) {
+          ASSERT_EQ(topId(), kAppHScoreEntryFormId);
+          tap(CAppHScoreEntryForm::kDoneButton);
+          const ZVHighscoreRow* entry = app->highscores()->getEntry(0, row);
+          ASSERT_NE(entry, nullptr);
+          EXPECT_EQ(entry->score, was.score);
+          EXPECT_EQ(std::u16string(entry->name), u"ANNA");
+        }
+        EXPECT_EQ(stack(), (std::vector<uint16_t>{kAppPlayerFormId, kAppHScoreDisplayFormId}));
+      }
+      break;
     case AtExit::kEndGameAlert:
       // Save and end keeps the game played before the restart.
       tap(CAppAlertForm::kButtonSaveGame);
@@ -703,12 +770,14 @@ TEST_P(ScreensOpenAtExit, ComeBackWithThePlayersGame) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreensOpenAtExit,
                          ::testing::Values(AtExit::kTutorialFromTheMenu, AtExit::kScrambleHint,
-                                           AtExit::kEndGameAlert),
+                                           AtExit::kEndGameAlert, AtExit::kBurnDown, AtExit::kGameOverScreen),
                          [](const ::testing::TestParamInfo<AtExit>& info) {
                            switch (info.param) {
                              case AtExit::kTutorialFromTheMenu: return std::string("TutorialFromTheMenu");
                              case AtExit::kScrambleHint: return std::string("ScrambleHint");
                              case AtExit::kEndGameAlert: return std::string("EndGameAlert");
+                             case AtExit::kBurnDown: return std::string("BurnDown");
+                             case AtExit::kGameOverScreen: return std::string("GameOverScreen");
                            }
                            return std::string("Other");
                          });
