@@ -142,6 +142,23 @@ class FirstRunFlow : public ::testing::Test {
     start(seed);
   }
 
+  // The same, in a window of another size: the screen mode that fits it.
+  void restartInWindow(int w, int h, uint32_t seed) {
+    stop();
+    ZVStopGraphics();
+    qmtest::TestWindow::uninstall();
+    qmtest::TestWindow::install(w, h);
+    ZVGraphicsConfig config;
+    config.window = qmtest::TestWindow::handle();
+    config.planeTableSize = 10;
+    config.blobTableSize = 1000;
+    config.blobSetTableSize = 20;
+    ASSERT_EQ(ZVStartGraphics(config), 0);
+    width = w;
+    height = h;
+    restart(seed);
+  }
+
   CZVFFormHandler& forms() { return *app->ui()->formHandler(); }
   CZVFForm* top() { return forms().getTopForm(); }
   uint16_t topId() { return forms().getTopFormId(); }
@@ -226,7 +243,7 @@ class FirstRunFlow : public ::testing::Test {
     app->redraw();
     const std::vector<uint16_t> pixels = qmtest::TestWindow::pixels();
     qmtools::writePng(std::string(QM_TEST_SCRATCH) + "/first-run-" + name + ".png",
-                      qmtools::pictureFromRgb565(pixels.data(), 480, 640, 480));
+                      qmtools::pictureFromRgb565(pixels.data(), width, height, width));
   }
 
   // The first start: the creation screen takes ANNA and the title follows.
@@ -283,6 +300,8 @@ class FirstRunFlow : public ::testing::Test {
   bool platform = false;
   uint32_t seed = 1;
   uint32_t ranTicks = 0;
+  int width = 480;
+  int height = 640;
 };
 
 // A game of each mode from the title: each level to its end screen, on to
@@ -781,5 +800,38 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreensOpenAtExit,
                            }
                            return std::string("Other");
                          });
+
+// A game open at exit comes back in a window of another size, on the grid
+// of that screen mode: the same board, and the pen finds its tiles there.
+TEST_F(FirstRunFlow, AGameOpenAtExitComesBackOnAnotherScreen) {
+  createAnna();
+  if (HasFatalFailure()) return;
+  tap(CAppTitleForm::kTurnButton);
+  playOn(3);
+  if (HasFatalFailure()) return;
+  struct Window {
+    int width, height, mode;
+  };
+  for (const Window& w : {Window{240, 320, 68}, Window{800, 480, 91}, Window{240, 240, 67}}) {
+    SCOPED_TRACE(w.mode);
+    const GameView was = viewOf(*game());
+    restartInWindow(w.width, w.height, static_cast<uint32_t>(w.mode));
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(app->graphics()->getLayoutCode(), w.mode);
+    ASSERT_EQ(stack(), (std::vector<uint16_t>{kAppPlayerFormId, kAppGameFormId}));
+    expectSameGame(was, *game());
+    for (int i = 0; i < CAppGameForm::kTileCount; ++i) {
+      int x = 0, y = 0;
+      game()->restPosition(i, &x, &y);
+      EXPECT_EQ(game()->tile(i)->x(), x) << i;
+      EXPECT_EQ(game()->tile(i)->y(), y) << i;
+    }
+    tap(CAppGameForm::kGadgetResume);
+    playOn(1);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(game()->score(), was.score);
+    picture("window-" + std::to_string(w.mode));
+  }
+}
 
 }  // namespace
