@@ -656,6 +656,67 @@ TEST_F(FirstRunFlow, TheScoresTableShownAtExitIsShownAfterARestart) {
   EXPECT_EQ(stack(), (std::vector<uint16_t>{kAppPlayerFormId, kAppTitleFormId}));
 }
 
+// The title's Play (its button bar) as its mode's button: after a resumed
+// game ended without saving it starts a new game rather than report the
+// empty slot unreadable; with a game saved in the mode it offers that game
+// rather than start another, which ending without saving would throw away
+// together with the saved one. A slot that cannot be read back leads to the
+// title and its alert, and no tutorial over them.
+TEST_F(FirstRunFlow, PlayOnTheTitleStartsTheModesGameOrOffersTheSavedOne) {
+  createAnna();
+  if (HasFatalFailure()) return;
+  auto endGame = [&](uint16_t button) {
+    ZVFMenuEvent end;
+    end.kind = 1;
+    end.command = CAppGameForm::kCommandEndGame;
+    game()->onMenu(&end);
+    frame();
+    ASSERT_EQ(topId(), CAppGameForm::kEndGameAlertId);
+    tap(button);
+    ASSERT_EQ(stack(), (std::vector<uint16_t>{kAppPlayerFormId, kAppTitleFormId}));
+  };
+  auto play = [&]() {
+    ZVFMenuEvent event;
+    event.kind = 1;
+    event.command = CAppTitleForm::kCommandNewGame;
+    top()->onMenu(&event);
+    frames(2);
+  };
+  tap(CAppTitleForm::kTurnButton);
+  playOn(2);
+  if (HasFatalFailure()) return;
+  endGame(CAppAlertForm::kButtonSaveGame);
+  if (HasFatalFailure()) return;
+  // A game in the slot: Play offers it.
+  play();
+  ASSERT_EQ(stack(), (std::vector<uint16_t>{kAppPlayerFormId, kAppTitleFormId, CAppTitleForm::kResumeAlertId}));
+  tap(CAppAlertForm::kButtonResume);
+  ASSERT_NE(game(), nullptr);
+  EXPECT_FALSE(user()->hasSavedGame(0));
+  playOn(1);
+  if (HasFatalFailure()) return;
+  endGame(CAppAlertForm::kButtonEndWithoutSaving);
+  if (HasFatalFailure()) return;
+  // Nothing saved: Play starts a new game, the tutorial over it.
+  play();
+  EXPECT_EQ(stack(), (std::vector<uint16_t>{kAppPlayerFormId, kAppGameFormId, kAppTutorialFormId}));
+  ASSERT_NE(game(), nullptr);
+  EXPECT_EQ(game()->score(), 0u);
+  EXPECT_FALSE(user()->resume());
+
+  // A slot whose game cannot be read back into a game screen.
+  tap(kCloseButton);
+  endGame(CAppAlertForm::kButtonEndWithoutSaving);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(user()->storeSavedGame(0, top()), 0);
+  const uint16_t length = user()->savedLength(0);
+  play();
+  ASSERT_EQ(topId(), CAppTitleForm::kResumeAlertId);
+  tap(CAppAlertForm::kButtonResume);
+  EXPECT_EQ(stack(), (std::vector<uint16_t>{kAppPlayerFormId, kAppTitleFormId, 1240}));
+  EXPECT_EQ(user()->savedLength(0), length);
+}
+
 // A screen over a game as the program ends: the restart brings back the
 // player's stack of screens with the game, and the screen on top does what
 // it did before. The tutorial is not kept (its pages take gadgets off its
