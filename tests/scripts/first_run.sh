@@ -5,7 +5,8 @@
 # for no name again. A game played by keys and ended from the game screen's
 # panel with "Save and end" is stored in her database and is still there
 # after the next start, and a start after that resumes it from the title:
-# the board comes back as it was saved, and the slot is emptied.
+# the board comes back as it was saved, and the slot is emptied. Left open
+# as the window closes, the game comes back at the next start.
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -72,4 +73,12 @@ m=$(compare -metric AE -fuzz 10% "$work/before-save-board.png" "$work/first-star
 echo "board differs from the saved one in $n pixels (from the creation screen in $m)"
 [ "$n" -lt 3000 ] && [ "$m" -gt 20000 ] || { echo "the resumed game's board is not the saved one"; exit 1; }
 [ "$(saved_game)" -lt 100 ] || { echo "the resumed game is still in its slot"; exit 1; }
+
+# That game was open when the window closed: the next start shows it behind
+# the pause panel, and its Resume button brings back the same board.
+QUILLMOTH_SEED=9 run reopened '300 pen down 240 388' '302 pen up 240 388' '400 shot '"$work/reopened.bmp"
+board reopened
+n=$(compare -metric AE -fuzz 10% "$work/resumed-board.png" "$work/reopened-board.png" null: 2>&1 || true)
+echo "the reopened board differs from the one at exit in $n pixels"
+[ "$n" -lt 3000 ] || { echo "the game open at exit did not come back"; exit 1; }
 echo "first run: ok"
