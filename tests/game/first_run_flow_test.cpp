@@ -161,7 +161,8 @@ TEST_F(FirstRunFlow, GamesOfBothModesFromTheTitleToAHighScoreThatOutlivesARestar
 // empty slot unreadable; with a game saved in the mode it offers that game
 // rather than start another, which ending without saving would throw away
 // together with the saved one. A slot that cannot be read back leads to the
-// title and its alert, and no tutorial over them.
+// title and its alert, and no tutorial over them. The resume alert's back
+// and New game buttons on the way.
 TEST_F(FirstRunFlow, PlayOnTheTitleStartsTheModesGameOrOffersTheSavedOne) {
   createAnna();
   if (HasFatalFailure()) return;
@@ -187,9 +188,15 @@ TEST_F(FirstRunFlow, PlayOnTheTitleStartsTheModesGameOrOffersTheSavedOne) {
   if (HasFatalFailure()) return;
   endGame(CAppAlertForm::kButtonSaveGame);
   if (HasFatalFailure()) return;
-  // A game in the slot: Play offers it.
+  // A game in the slot: Play offers it; the alert's back button keeps it.
+  const std::vector<uint16_t> offered = {kAppPlayerFormId, kAppTitleFormId, CAppTitleForm::kResumeAlertId};
   play();
-  ASSERT_EQ(stack(), (std::vector<uint16_t>{kAppPlayerFormId, kAppTitleFormId, CAppTitleForm::kResumeAlertId}));
+  ASSERT_EQ(stack(), offered);
+  tap(CAppAlertForm::kButtonCancel);
+  ASSERT_EQ(stack(), (std::vector<uint16_t>{kAppPlayerFormId, kAppTitleFormId}));
+  EXPECT_TRUE(user()->hasSavedGame(0));
+  play();
+  ASSERT_EQ(stack(), offered);
   tap(CAppAlertForm::kButtonResume);
   ASSERT_NE(game(), nullptr);
   EXPECT_FALSE(user()->hasSavedGame(0));
@@ -203,6 +210,18 @@ TEST_F(FirstRunFlow, PlayOnTheTitleStartsTheModesGameOrOffersTheSavedOne) {
   ASSERT_NE(game(), nullptr);
   EXPECT_EQ(game()->score(), 0u);
   EXPECT_FALSE(user()->resume());
+  // Saved again, then the alert's New game: a new game, the slot emptied.
+  tap(kCloseButton);
+  playOn(1);
+  if (HasFatalFailure()) return;
+  endGame(CAppAlertForm::kButtonSaveGame);
+  if (HasFatalFailure()) return;
+  tap(CAppTitleForm::kTurnButton);
+  ASSERT_EQ(stack(), offered);
+  tap(CAppAlertForm::kButtonNewGame);
+  ASSERT_NE(game(), nullptr);
+  EXPECT_EQ(game()->score(), 0u);
+  EXPECT_FALSE(user()->hasSavedGame(0));
 
   // A slot whose game cannot be read back into a game screen.
   tap(kCloseButton);
