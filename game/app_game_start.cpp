@@ -85,14 +85,15 @@ int32_t StartGame(CZVFForm* caller) {
   if (opened != 0) return opened;
   if (f.user->resume()) {
     if (f.user->restoreSavedGame(f.user->mode(), game, true) != 0) {
-      // The slot keeps the game that could not be read.
+      // The slot keeps the game that could not be read; the player is back
+      // at the title with the alert, and no tutorial opens over them.
       f.forms->closeFormsUntil(CAppUserForm::kFormId);
       open(f, kTitleFormId);
       open(f, kUnreadableAlertId);
-    } else {
-      caller->invalidate();
-      caller->markClosing();
+      return kZVOk;
     }
+    caller->invalidate();
+    caller->markClosing();
   }
   if (f.user->tutorial() && open(f, kTutorialFormId) == 0) {
     auto* tutorial = dynamic_cast<CAppTutorialForm*>(f.forms->findForm(kTutorialFormId));

@@ -20,7 +20,7 @@ constexpr uint16_t kAppOkButton = 1012;
 // player form's mode is read into it (and its slot emptied), and when that
 // fails the title (1000) and the alert 1240 open instead, the slot still
 // holding the game. The tutorial (1180) opens over the game when the player
-// wants it. 0; 2 without a form handler; -50 without the player form; or
+// wants it (not over the title after such a failure). 0; 2 without a form handler; -50 without the player form; or
 // the game screen's open failure.
 int32_t StartGame(CZVFForm* caller);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "framework/zvf_application.h"
 #include "framework/zvf_font_manager.h"
@@ -73,15 +74,21 @@ int32_t CAppHScoreDisplayForm::load(uint16_t formId, uint32_t userData) {
   return kZVOk;
 }
 
+void CAppHScoreDisplayForm::tableTitle(uint16_t t, char16_t* out, int size) const {
+  if (size <= 0) return;
+  out[0] = 0;
+  if (t < 2) {
+    if (m_pApp && m_pApp->resources()) m_pApp->resources()->getString(kTitleStrings[t], out, size);
+  } else if (t < kTableCount) {
+    copyText(out, size, kWordTableTitles[t - 2]);
+  }
+}
+
 void CAppHScoreDisplayForm::showTable(uint16_t t) {
   if (t >= kTableCount) return;
   m_table = t;
   char16_t title[64] = {};
-  if (t < 2) {
-    if (m_pApp && m_pApp->resources()) m_pApp->resources()->getString(kTitleStrings[t], title, 64);
-  } else {
-    copyText(title, 64, kWordTableTitles[t - 2]);
-  }
+  tableTitle(t, title, 64);
   setGadgetText(kTableSwitch, title);
 }
 
@@ -106,6 +113,23 @@ int32_t CAppHScoreDisplayForm::onMenu(const ZVFMenuEvent* event) {
 }
 
 int32_t CAppHScoreDisplayForm::onFormEvent(const ZVFFormEvent* event) {
+  // Read back with the stack of screens: the load took the table of user
+  // parameter 0, and the switch kept the title of the table it was left on
+  // but not its value.
+  if (event && event->kind == kZVFFormAfterRestore) {
+    const char16_t* shown = getGadgetText(kTableSwitch);
+    const uint16_t opened = static_cast<uint16_t>(userData() & 0xFFFF);
+    uint16_t t = opened < kTableCount ? opened : 0;
+    for (uint16_t i = 0; shown && i < kTableCount; ++i) {
+      char16_t title[64];
+      tableTitle(i, title, 64);
+      if (std::u16string_view(title) == std::u16string_view(shown)) t = i;
+    }
+    setGadgetValue(kTableSwitch, t);
+    showTable(t);
+    invalidate();
+    return kZVFHandled;
+  }
   CZVFGraphics* g = m_pApp ? m_pApp->graphics() : nullptr;
   if (!event || !g) return kZVFNotHandled;
   if (event->kind == kZVFFormLoaded) {

@@ -34,6 +34,8 @@ class CAppHScoreDisplayForm : public CAppWidgetForm {
   // the title screen over the player form. 1.
   int32_t onControl(const ZVFControlEvent* event) override;
   int32_t onMenu(const ZVFMenuEvent* event) override;
+  // 0 loads plane 4, 1 releases it; after a restore with the stack of
+  // screens the table is the one whose title the switch kept.
   int32_t onFormEvent(const ZVFFormEvent* event) override;
   int32_t drawBackground() override;
   int32_t drawOverlay() override;
@@ -47,6 +49,9 @@ class CAppHScoreDisplayForm : public CAppWidgetForm {
   void showTable(uint16_t t);
 
  private:
+  // The title of table t (0..3) in out, terminated.
+  void tableTitle(uint16_t t, char16_t* out, int size) const;
+
   CZVFApplication* m_pApp = nullptr;
   CZVFHighscores* m_pHighscores = nullptr;
   uint16_t m_table = 0;

@@ -5,6 +5,7 @@
 #include "framework/zvf_form_handler.h"
 #include "framework/zvf_menu_handler.h"
 #include "game/app_application.h"
+#include "game/app_tutorial_form.h"
 #include "game/app_user_form.h"
 
 namespace {
@@ -19,7 +20,8 @@ constexpr uint16_t kItemOn = 0x0400;
 }  // namespace
 
 const AppMenuForm* AppMenuForms(size_t* count) {
-  // The tutorial (1180) opens at its first page (user parameter 0).
+  // Every screen opens with user parameter 0; the tutorial (1180) then
+  // shows its first page.
   static constexpr AppMenuForm kTable[] = {
       {1005, 1040}, {1006, 1060}, {1007, 1080}, {1008, 1100}, {1009, 1110},
       {1010, 1120}, {1011, 1130}, {1012, 1180}, {1014, 1191},
@@ -55,7 +57,11 @@ int32_t CAppApplication::onMenu(const ZVFMenuEvent* event) {
   const AppMenuForm* table = AppMenuForms(&count);
   for (size_t i = 0; i < count; ++i) {
     if (table[i].command != event->command) continue;
-    openGameForm(table[i].formId);
+    if (openGameForm(table[i].formId) == 0 && table[i].formId == CAppTutorialForm::kFormId) {
+      CZVFFormHandler* forms = formHandler();
+      auto* tutorial = forms ? dynamic_cast<CAppTutorialForm*>(forms->findForm(CAppTutorialForm::kFormId)) : nullptr;
+      if (tutorial) tutorial->startAtFirstPage();
+    }
     return kZVFHandled;
   }
   return kZVFNotHandled;

@@ -72,9 +72,13 @@ int32_t CAppTitleForm::onKey(const ZVFKeyEvent* event) {
 }
 
 int32_t CAppTitleForm::onMenu(const ZVFMenuEvent* event) {
+  // Play is the button of the player's mode: a game saved in that mode is
+  // offered first. Started with the resume flag as it stands, it would read
+  // back a slot that a resumed game left empty (and report it unreadable),
+  // or start a new game over a saved one that ending it without saving
+  // would then throw away.
   if (event && event->kind == 1 && event->command == kCommandNewGame) {
-    StartGame(this);
-    return kZVFHandled;
+    return m_pUserForm ? chooseMode(m_pUserForm->mode()) : kZVFNotHandled;
   }
   if (event && event->kind == 1 && event->command == kCommandScores) {
     AppOpenScreenOverPlayer(this, kAppHScoreDisplayFormId, 0);

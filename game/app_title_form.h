@@ -39,6 +39,9 @@ class CAppTitleForm : public CAppWidgetForm {
   void activate(int32_t) override {}
   int32_t onControl(const ZVFControlEvent* event) override;
   int32_t onKey(const ZVFKeyEvent* event) override;
+  // The button bar: Play (1000) chooses the player's mode as its button
+  // does, High scores (1004) shows the scores; the rest goes on to the
+  // application's menu.
   int32_t onMenu(const ZVFMenuEvent* event) override;
   // 0 loads plane 0 and blob set 4, 1 releases them.
   int32_t onFormEvent(const ZVFFormEvent* event) override;

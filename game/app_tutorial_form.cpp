@@ -24,7 +24,11 @@ CAppUserForm* userFormOf(const CZVFForm* form) {
 }
 }  // namespace
 
-CAppTutorialForm::CAppTutorialForm() : m_battery(this), m_clock(this) { setName("frmtutor"); }
+// No object name, so the stack of screens is saved without the tutorial: its
+// pages take gadgets off the form, and a saved state with fewer gadgets than
+// the description builds cannot be read back, which would fail the restore
+// of every screen of the player, a game in progress with them.
+CAppTutorialForm::CAppTutorialForm() : m_battery(this), m_clock(this) {}
 
 CAppTutorialForm::~CAppTutorialForm() { releaseArt(); }
 

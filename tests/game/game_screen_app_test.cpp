@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,6 +37,7 @@
 #include "platform/zv_system.h"
 #include "tests/framework/drawing_fixture.h"
 #include "tests/game/reference_picture.h"
+#include "tests/game/word_bot.h"
 #include "tools/lib/png_picture.h"
 
 namespace {
@@ -103,50 +103,6 @@ class GameScreenApp : public ::testing::Test {
     if (render) app->renderFrame();
   }
 
-  void pen(uint32_t phase, const CAppTile* t) {
-    app->handlePen(static_cast<int32_t>(phase), static_cast<int16_t>(t->x() + t->width() / 2),
-                   static_cast<int16_t>(t->y() + t->height() / 2), 0);
-  }
-
-  // A word of three or four touching tiles that the dictionary holds, none
-  // of them a fire tile (the bot lets fire burn down), from a start in
-  // random order; empty when there is none.
-  std::vector<int> findWord(CAppGameForm* form, std::mt19937& rng) {
-    std::vector<int> starts(CAppGameForm::kTileCount);
-    for (int i = 0; i < CAppGameForm::kTileCount; ++i) starts[i] = i;
-    std::shuffle(starts.begin(), starts.end(), rng);
-    CZVFDict* dict = app->dictionary();
-    std::vector<int> path;
-    std::u16string word;
-    std::vector<int> found;
-    auto usable = [&](int i) {
-      const CAppTile* t = form->tile(i);
-      return t && t->kind() != CAppTile::kFire && std::find(path.begin(), path.end(), i) == path.end();
-    };
-    std::function<bool(int)> walk = [&](int i) {
-      path.push_back(i);
-      const char16_t letter = form->tile(i)->letter();
-      word += letter;
-      if (letter == u'Q') word += u'U';
-      if (path.size() >= 3 && dict->isWord(word.c_str())) {
-        found = path;
-        return true;
-      }
-      if (path.size() < 4) {
-        for (int j = 0; j < CAppGameForm::kTileCount; ++j) {
-          if (CAppGameForm::neighbourDirection(i, j) != CAppGameForm::kNotAdjacent && usable(j) && walk(j)) return true;
-        }
-      }
-      path.pop_back();
-      word.resize(word.size() - (letter == u'Q' ? 2 : 1));
-      return false;
-    };
-    for (int s : starts) {
-      if (usable(s) && walk(s)) return found;
-    }
-    return {};
-  }
-
   // Plays one whole game; the pictures are taken along the way when asked.
   Outcome play(uint8_t mode, uint32_t seed, bool pictures = false, int stopAfterWords = -1) {
     Outcome out;
@@ -190,7 +146,7 @@ class GameScreenApp : public ::testing::Test {
         form->addScore(CAppGameForm::levelStart(form->level() + 1u) - form->score());
         continue;
       }
-      const std::vector<int> path = findWord(form, rng);
+      const std::vector<int> path = apptest::FindBoardWord(*form, *app->dictionary(), rng);
       if (path.empty()) {
         ZVFMenuEvent scramble;
         scramble.kind = 1;
@@ -198,9 +154,7 @@ class GameScreenApp : public ::testing::Test {
         form->onMenu(&scramble);
         continue;
       }
-      pen(kZVFPenDown, form->tile(path[0]));
-      for (size_t k = 1; k < path.size(); ++k) pen(kZVFPenMove, form->tile(path[k]));
-      pen(kZVFPenUp, form->tile(path.back()));
+      apptest::DragOverTiles(*app, *form, path);
       ++out.words;
     }
     if (pictures) {
