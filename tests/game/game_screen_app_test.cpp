@@ -230,7 +230,7 @@ TEST_F(GameScreenApp, BotGamesOfBothModesEndInEveryShapeAndRepeatWithTheirSeed) 
 TEST_F(GameScreenApp, AGameSavedAt240x320ComesBackAt480x640OnTheLargerGrid) {
   struct Tile {
     char16_t letter;
-    uint8_t kind;
+    uint32_t kind;
   };
   CAppUserForm user;
   std::vector<Tile> tiles;
