@@ -451,6 +451,12 @@ TEST_F(ScreensTest, TheTutorialPagesInOrderHoldingItsImagesOnce) {
   const uint16_t planeBefore = references(kPLN, 5), setBefore = references(kBST, 6);
   auto* tutorial = openScreen<CAppTutorialForm>(kAppTutorialFormId);
   ASSERT_NE(tutorial, nullptr);
+  // Opened as the menu opens it, the tutorial shows its first page alone:
+  // no heading, text or previous button of the other pages over it.
+  EXPECT_EQ(tutorial->pageNumber(), 1);
+  EXPECT_EQ(tutorial->getGadget(CAppTutorialForm::kHeading), nullptr);
+  EXPECT_EQ(tutorial->getGadget(CAppTutorialForm::kText), nullptr);
+  EXPECT_EQ(tutorial->getGadget(CAppTutorialForm::kPrevButton), nullptr);
   tutorial->startAtFirstPage();
   CZVFGadgetHost* g = tutorial->gadgetHandler();
   for (int page = 1; page <= 9; ++page) {
