@@ -35,6 +35,7 @@
 #include "tools/lib/png_picture.h"
 #include "widgets/zvf_control_event.h"
 #include "widgets/zvf_gadget_keyboard.h"
+#include "widgets/zvf_menu.h"
 
 namespace {
 
@@ -635,6 +636,31 @@ TEST_F(Players, NamesThatAreNoPlayerNamesAreRefused) {
 // Every application menu command opens its form or alert (the control
 // settings excepted: the game has no controls service); every command is
 // taken.
+// A screen chosen from the application menu opens over the title with the
+// menus closed, so that none of them is left open under it and found again,
+// stale, once the screen closes.
+TEST_F(Players, AScreenChosenFromTheMenusClosesThem) {
+  start();
+  createThroughKeyboard(u"ANNA");
+  ASSERT_EQ(topId(), 1000);
+  CZVFForm* title = top();
+  ASSERT_NE(title->menuHandler(), nullptr);
+  ASSERT_EQ(title->menuHandler()->openMenu(13, 0, 0, 0), 0);
+  constexpr uint32_t kNavigation = 1;
+  // Settings (the third row), then Sound (the first of its panel).
+  for (uint32_t key : {40u, 40u, 13u}) app->ui()->handleKey(key, 0, kNavigation);
+  ASSERT_EQ(title->menuHandler()->topMenu()->menuId(), 14);
+  app->ui()->handleKey(13, 0, kNavigation);
+  EXPECT_EQ(topId(), 1040);
+  EXPECT_FALSE(title->menuHandler()->isMenuActive());
+  steps();
+  top()->markClosing();
+  steps();
+  EXPECT_EQ(topId(), 1000);
+  EXPECT_FALSE(title->menuHandler()->isMenuActive());
+  EXPECT_EQ(title->pauseCount(), 0);
+}
+
 TEST_F(Players, EveryMenuCommandOpensItsForm) {
   start();
   createThroughKeyboard(u"ANNA");
