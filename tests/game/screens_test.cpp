@@ -39,6 +39,7 @@
 #include "tools/lib/form_writer.h"
 #include "tests/game/built_content_app.h"
 #include "widgets/zvf_control_event.h"
+#include "widgets/zvf_gadget_keyboard.h"
 
 namespace {
 
@@ -431,6 +432,44 @@ TEST_F(ScreensTest, TheEntryStartsWithThePlayersNameAndOnlyDoneEntersTheScore) {
     } else {
       EXPECT_NE(top->score, 3000000000u);
     }
+    forms()->closeFormsUntil(kAppPlayerFormId);
+    frame();
+  }
+}
+
+// The entry's keyboard types a space and takes a letter back; its enter
+// key, like Enter in the name field, enters the score as Done does.
+TEST_F(ScreensTest, TheEntrysKeyboardHasSpaceDeleteAndEnterKeys) {
+  startWithPlayer();
+  app->preferences()->setCurrentUser(0);
+  CZVFHighscores* scores = app->highscores();
+  constexpr uint32_t kNavigation = 1;
+  for (const bool onScreen : {true, false}) {
+    SCOPED_TRACE(onScreen);
+    StagedGame* game = openGame(1);
+    ASSERT_NE(game, nullptr);
+    game->setScore(onScreen ? 3000000001u : 3000000002u);
+    auto* entry = openScreen<CAppHScoreEntryForm>(kAppHScoreEntryFormId);
+    ASSERT_NE(entry, nullptr);
+    auto* keyboard = dynamic_cast<CZVFGadgetKeyboard*>(entry->getGadget(CAppHScoreEntryForm::kKeyboard));
+    ASSERT_NE(keyboard, nullptr);
+    keyboard->pressKey(6, 2);  // space
+    keyboard->pressKey(1, 0);  // B
+    keyboard->pressKey(8, 2);  // delete
+    keyboard->pressKey(1, 0);
+    EXPECT_EQ(gadgetText(entry, CAppHScoreEntryForm::kNameField), u"ANNA B");
+    if (onScreen) {
+      keyboard->pressKey(9, 2);
+    } else {
+      entry->gadgetHandler()->selectGadget(CAppHScoreEntryForm::kNameField);
+      entry->handleKey(13, 0, kNavigation);
+    }
+    frame();
+    EXPECT_EQ(stack(), (std::vector<uint16_t>{kAppHScoreDisplayFormId, kAppPlayerFormId}));
+    const ZVHighscoreRow* top = scores->getEntry(1, 0);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->score, onScreen ? 3000000001u : 3000000002u);
+    EXPECT_EQ(std::u16string(top->name), u"ANNA B");
     forms()->closeFormsUntil(kAppPlayerFormId);
     frame();
   }
