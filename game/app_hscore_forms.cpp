@@ -194,6 +194,7 @@ int32_t CAppHScoreEntryForm::load(uint16_t formId, uint32_t userData) {
   m_pGameForm = forms ? dynamic_cast<CAppGameForm*>(forms->findForm(kAppGameFormId)) : nullptr;
   const int32_t status = CAppWidgetForm::load(formId, userData);
   if (status != 0) return status;
+  AppPlaceBelowTitleArt(this);
   CAppPreferences* prefs = preferencesOf(m_pApp);
   char16_t name[kAppUserNameSize] = {};
   if (prefs) prefs->getUserName(prefs->getCurrentUser(), name, kAppUserNameSize);

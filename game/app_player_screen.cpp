@@ -5,7 +5,6 @@
 #include "framework/zvf_form_handler.h"
 #include "framework/zvf_gadget_host.h"
 #include "game/app_application.h"
-#include "game/app_layout_index.h"
 #include "game/app_preferences.h"
 #include "game/app_screens.h"
 #include "game/app_user_form.h"
@@ -43,20 +42,8 @@ int32_t CAppPlayerScreen::loadScreen(uint16_t formId, uint32_t userData, int app
     m_widgetSetAcquired = true;
   }
   const int32_t status = CZVFForm::load(formId, userData);
-  if (status == kZVOk) placeBelowTitleArt();
+  if (status == kZVOk) AppPlaceBelowTitleArt(this);
   return status;
-}
-
-void CAppPlayerScreen::placeBelowTitleArt() {
-  CZVFGraphics* g = graphics();
-  const int art = g ? g->getBlobHeight(kTitleMascot) : 0;
-  if (art <= 0) return;
-  const int top = AppLayout(kLayoutTitleArtY) + art;
-  const int room = g->getScreenHeight() - top;
-  if (room < bounds().height) return;
-  // Right below the moth, so that the panel covers the title's buttons
-  // whole and no part of them shows beside it.
-  scrollBy(0, top - bounds().y, true);
 }
 
 void CAppPlayerScreen::eraseLetter(uint16_t nameField) {

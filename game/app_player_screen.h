@@ -75,9 +75,5 @@ class CAppPlayerScreen : public CZVFForm {
   CZVFFormHandler* m_pFormHandler = nullptr;
 
  private:
-  // The title's moth (blob 472, the title's set 4) at layout value 88.
-  static constexpr uint16_t kTitleMascot = 472;
-  void placeBelowTitleArt();
-
   bool m_widgetSetAcquired = false;
 };
