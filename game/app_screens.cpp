@@ -71,6 +71,6 @@ void AppPlaceBelowTitleArt(CZVFForm* form) {
   const int top = AppLayout(kLayoutTitleArtY) + art;
   if (g->getScreenHeight() - top < form->bounds().height) return;
   // Right below the moth, so that the form covers the title's buttons whole
-  // and no part of them shows beside it.
+  // and none of them shows beside it.
   form->scrollBy(0, top - form->bounds().y, true);
 }
