@@ -346,7 +346,9 @@ void CZVFForm::draw() {
       }
     }
   }
-  if (m_pMenuHandler && (isActive() || m_pMenuHandler->isMenuActive())) m_pMenuHandler->drawMenus();
+  // Also while a form above pauses this one: its quick menu or button bar
+  // stays on the screen under that form instead of leaving a gap in it.
+  if (m_pMenuHandler) m_pMenuHandler->drawMenus();
 }
 
 void CZVFForm::placeGadgets() {

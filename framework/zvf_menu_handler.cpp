@@ -17,6 +17,8 @@ const uint32_t kMenuType = zv::fourCC("kMNU");
 
 constexpr uint32_t kNavigation = 1;
 constexpr int32_t kPenPassOver = 32;
+// The full-screen pop-up covers the whole screen (menu kind 4).
+constexpr uint8_t kFullScreenKind = 4;
 
 static_assert(ZVFMenuSkin::kEntries == 17, "the handler keeps 17 skin entries");
 
@@ -292,7 +294,18 @@ bool CZVFMenuHandler::menusNeedDraw() const {
 }
 
 void CZVFMenuHandler::drawMenus() {
-  for (Node* n = m_base; n; n = n->previous) n->menu->drawIfVisible();
+  // A full-screen pop-up hides everything below it: the menus under the
+  // top-most opaque one are not drawn, so that a panel opened from another
+  // dims the screen behind once, as the first one did, and not twice.
+  Node* from = m_base;
+  for (Node* n = m_top; n; n = n->next) {
+    const CZVFMenu* menu = n->menu;
+    if (menu->getKind() == kFullScreenKind && menu->isShown() && !menu->isClosing() && menu->transparency() <= 0) {
+      from = n;
+      break;
+    }
+  }
+  for (Node* n = from; n; n = n->previous) n->menu->drawIfVisible();
 }
 
 void CZVFMenuHandler::setItemState(uint16_t command, uint16_t flags) {

@@ -82,7 +82,8 @@ class CZVFMenuHandler : public CZVFObject {
   virtual void invalidateMenus();
   // Whether any menu's rectangle is dirty.
   virtual bool menusNeedDraw() const;
-  // Draws the menus from the form's own upwards.
+  // Draws the menus from the form's own upwards; those under the top-most
+  // shown full-screen pop-up are hidden by it and not drawn.
   virtual void drawMenus();
   // While a menu is active: the top menu's items with the command take the
   // state (CZVFMenu::setItemState).

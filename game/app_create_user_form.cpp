@@ -30,8 +30,13 @@ int32_t CAppCreateUserForm::onControl(const ZVFControlEvent* event) {
   } else if (event->gadgetId == kEraseButton) {
     eraseLetter(kNameField);
   } else if (event->gadgetId == kCreate) {
-    if (createUser() >= 0) markClosing();
+    acceptName();
   }
+  return kZVFHandled;
+}
+
+int32_t CAppCreateUserForm::acceptName() {
+  if (createUser() >= 0) markClosing();
   return kZVFHandled;
 }
 

@@ -16,6 +16,8 @@ class CAppCreateUserForm : public CAppPlayerScreen {
   int32_t load(uint16_t formId, uint32_t userData) override;
   int32_t handleKey(uint32_t key, uint32_t modifier, uint32_t flags) override;
   int32_t onControl(const ZVFControlEvent* event) override;
+  // Enter does what button 1206 does.
+  int32_t acceptName() override;
   // Checks the name and adds the player, who becomes current, then asks for
   // the creation. 0, or -1 after a user error for the name, -50 without the
   // name field or the player form.

@@ -238,6 +238,11 @@ int32_t CAppGameForm::confirmEndGame() {
   }
   CZVFForm* alert = app->createAlertForm(kEndGameAlertId);
   if (!alert) return kZVFNotHandled;
+  // The question takes the panel's place: the panel closes first, so that
+  // Keep playing goes back to the game itself and not to a panel left open
+  // under the alert.
+  setPaused(false);
+  closeAllMenus();
   // The alert finds this screen again by its id: a form's address does not
   // fit the 32-bit user parameter.
   return forms->openForm(kEndGameAlertId, alert, kFormId) == kZVOk ? kZVFHandled : kZVFNotHandled;

@@ -218,6 +218,7 @@ int32_t CAppHScoreEntryForm::load(uint16_t formId, uint32_t userData) {
   m_pGameForm = forms ? dynamic_cast<CAppGameForm*>(forms->findForm(kAppGameFormId)) : nullptr;
   const int32_t status = CAppWidgetForm::load(formId, userData);
   if (status != 0) return status;
+  AppPlaceBelowTitleArt(this);
   CAppPreferences* prefs = preferencesOf(m_pApp);
   char16_t name[kAppUserNameSize] = {};
   if (prefs) prefs->getUserName(prefs->getCurrentUser(), name, kAppUserNameSize);
@@ -240,6 +241,14 @@ int32_t CAppHScoreEntryForm::onControl(const ZVFControlEvent* event) {
 int32_t CAppHScoreEntryForm::handleKey(uint32_t key, uint32_t modifier, uint32_t flags) {
   CZVFGadgetHost* gadgets = gadgetHandler();
   const uint16_t before = gadgets ? gadgets->getSelectedGadgetId() : 0xFFFF;
+  // Enter from the keyboard's enter key, or in the name field, is Done.
+  constexpr uint32_t kEnter = 13, kNavigation = 1;
+  if (key == kEnter && !isClosing() && (!(flags & kNavigation) || before == kNameField)) {
+    ZVFControlEvent done;
+    done.gadgetId = kDoneButton;
+    done.kind = kButtonEvent;
+    return onControl(&done);
+  }
   const int32_t result = CAppWidgetForm::handleKey(key, modifier, flags);
   gadgets = gadgetHandler();
   if (gadgets && before != kKeyboard && gadgets->getSelectedGadgetId() == kKeyboard) {

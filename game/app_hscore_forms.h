@@ -72,7 +72,8 @@ class CAppHScoreEntryForm : public CAppWidgetForm {
   // the game's mode; every button then shows the display at that table. 1.
   int32_t onControl(const ZVFControlEvent* event) override;
   // Focus moving onto the keyboard highlights its first column: row 3 when
-  // it came from the name field, else row 0.
+  // it came from the name field, else row 0. Enter from the keyboard's
+  // enter key, or while the name field has the focus, is the Done button.
   int32_t handleKey(uint32_t key, uint32_t modifier, uint32_t flags) override;
 
  private:

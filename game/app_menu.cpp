@@ -5,7 +5,6 @@
 #include "framework/zvf_form_handler.h"
 #include "framework/zvf_menu_handler.h"
 #include "game/app_application.h"
-#include "game/app_tutorial_form.h"
 #include "game/app_user_form.h"
 
 namespace {
@@ -20,8 +19,8 @@ constexpr uint16_t kItemOn = 0x0400;
 }  // namespace
 
 const AppMenuForm* AppMenuForms(size_t* count) {
-  // Every screen opens with user parameter 0; the tutorial (1180) then
-  // shows its first page.
+  // Every screen opens with user parameter 0; the tutorial (1180) shows its
+  // first page as it loads.
   static constexpr AppMenuForm kTable[] = {
       {1005, 1040}, {1006, 1060}, {1007, 1080}, {1008, 1100}, {1009, 1110},
       {1010, 1120}, {1011, 1130}, {1012, 1180}, {1014, 1191},
@@ -57,11 +56,7 @@ int32_t CAppApplication::onMenu(const ZVFMenuEvent* event) {
   const AppMenuForm* table = AppMenuForms(&count);
   for (size_t i = 0; i < count; ++i) {
     if (table[i].command != event->command) continue;
-    if (openGameForm(table[i].formId) == 0 && table[i].formId == CAppTutorialForm::kFormId) {
-      CZVFFormHandler* forms = formHandler();
-      auto* tutorial = forms ? dynamic_cast<CAppTutorialForm*>(forms->findForm(CAppTutorialForm::kFormId)) : nullptr;
-      if (tutorial) tutorial->startAtFirstPage();
-    }
+    openGameForm(table[i].formId);
     return kZVFHandled;
   }
   return kZVFNotHandled;

@@ -6,6 +6,7 @@
 #include "framework/zvf_gadget_host.h"
 #include "game/app_application.h"
 #include "game/app_preferences.h"
+#include "game/app_screens.h"
 #include "game/app_user_form.h"
 #include "framework/zvf_graphics.h"
 #include "widgets/zvf_gadget_keyboard.h"
@@ -14,6 +15,9 @@
 namespace {
 constexpr const char* kSource = "app_player_screen";
 constexpr uint16_t kKeyboardBottomRow = 3;
+constexpr uint32_t kEnterKey = 13;
+// The flag of keys that come from the device's navigation keys, not typed.
+constexpr uint32_t kNavigation = 1;
 }  // namespace
 
 CAppPlayerScreen::~CAppPlayerScreen() {
@@ -37,7 +41,9 @@ int32_t CAppPlayerScreen::loadScreen(uint16_t formId, uint32_t userData, int app
   if (!m_widgetSetAcquired && m_pApp->graphics() && m_pApp->graphics()->loadBlobSet(kWidgetSet) >= 0) {
     m_widgetSetAcquired = true;
   }
-  return CZVFForm::load(formId, userData);
+  const int32_t status = CZVFForm::load(formId, userData);
+  if (status == kZVOk) AppPlaceBelowTitleArt(this);
+  return status;
 }
 
 void CAppPlayerScreen::eraseLetter(uint16_t nameField) {
@@ -53,6 +59,7 @@ CAppUserForm* CAppPlayerScreen::userForm() const {
 int32_t CAppPlayerScreen::handleNameKey(uint32_t key, uint32_t modifier, uint32_t flags, uint16_t nameField) {
   CZVFGadgetHost* gadgets = gadgetHandler();
   const uint16_t before = gadgets ? gadgets->getSelectedGadgetId() : CZVFForm::kNone;
+  if (key == kEnterKey && !isClosing() && (!(flags & kNavigation) || before == nameField)) return acceptName();
   const int32_t r = CZVFForm::handleKey(key, modifier, flags);
   const uint16_t after = gadgets ? gadgets->getSelectedGadgetId() : CZVFForm::kNone;
   if (after == kKeyboard && before != kKeyboard) {
@@ -66,8 +73,14 @@ int32_t CAppPlayerScreen::handleNameKey(uint32_t key, uint32_t modifier, uint32_
   return r;
 }
 
+int32_t CAppPlayerScreen::acceptName() { return kZVFNotHandled; }
+
 uint32_t CAppPlayerScreen::checkNewName(const char16_t* name) const {
   if (!CAppPreferences::isValidUserName(name)) return CAppApplication::kUserErrorName;
+  // A name of spaces alone is as empty as no name.
+  bool blank = true;
+  for (const char16_t* c = name; *c && blank; ++c) blank = *c == u' ';
+  if (blank) return CAppApplication::kUserErrorName;
   const CAppPreferences* prefs = m_pApp ? m_pApp->preferences() : nullptr;
   if (prefs && (prefs->findUser(name) >= 0 || prefs->findUserIgnoringCase(name) >= 0)) {
     return CAppApplication::kUserErrorNameTaken;

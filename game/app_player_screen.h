@@ -37,6 +37,8 @@ class CAppPlayerScreen : public CZVFForm {
   // The application (none: reported at appLine, -50) and the form handler
   // (none: reported at handlerLine, -50), the widgets' images, then the
   // base load.
+  // Placed below the title's moth when the title's art is loaded and the
+  // screen has room there, else centred.
   int32_t loadScreen(uint16_t formId, uint32_t userData, int appLine, int handlerLine);
   // The load of a screen about one player: loadScreen, then the user
   // parameter (the player's index, a value, not a pointer) kept in *index
@@ -51,11 +53,17 @@ class CAppPlayerScreen : public CZVFForm {
   // The key handling of the screens with a name field and the on-screen
   // keyboard: when a key moves the focus onto the keyboard, its highlight
   // starts at column 0, row 3 when the focus came from the name field (the
-  // keyboard's bottom row lies next to it), else at column 0, row 0.
+  // keyboard's bottom row lies next to it), else at column 0, row 0. Enter
+  // accepts the name (acceptName) when it comes from the on-screen
+  // keyboard's enter key or while the name field has the focus; elsewhere
+  // it stays the focused button's or presses the highlighted key.
   int32_t handleNameKey(uint32_t key, uint32_t modifier, uint32_t flags, uint16_t nameField);
+  // What the screen's accepting button does with the name; 1 when taken.
+  // The base takes nothing: 2.
+  virtual int32_t acceptName();
   // The name check of creation and renaming: 0, or the user error (6 a name
-  // that is empty, too long or holds anything but letters, digits and
-  // spaces; 7 a player of that name exists, also one that differs only in
+  // that is empty, only spaces, too long or holds anything but letters,
+  // digits and spaces; 7 a player of that name exists, also one that differs only in
   // the case of its letters, since the database files would be one).
   uint32_t checkNewName(const char16_t* name) const;
   // The player's name of that index with its "#a" in gadget 20.

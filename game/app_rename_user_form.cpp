@@ -26,9 +26,14 @@ int32_t CAppRenameUserForm::onControl(const ZVFControlEvent* event) {
   } else if (event->gadgetId == kEraseButton) {
     eraseLetter(kNameField);
   } else if (event->gadgetId == kRename) {
-    renameUser();
-    markClosing();
+    acceptName();
   }
+  return kZVFHandled;
+}
+
+int32_t CAppRenameUserForm::acceptName() {
+  renameUser();
+  markClosing();
   return kZVFHandled;
 }
 

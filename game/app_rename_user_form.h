@@ -14,6 +14,8 @@ class CAppRenameUserForm : public CAppPlayerScreen {
   // The index from the user parameter; label 20 names the player; shift on.
   int32_t load(uint16_t formId, uint32_t userData) override;
   int32_t handleKey(uint32_t key, uint32_t modifier, uint32_t flags) override;
+  // Enter does what button 1204 does.
+  int32_t acceptName() override;
   int32_t onControl(const ZVFControlEvent* event) override;
   // The checks of the creation (user errors 6 and 7, -1), then the rename
   // is requested: 0.

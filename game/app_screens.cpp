@@ -62,3 +62,15 @@ int16_t AppLayout(int index) {
   if (!ZVFCurrentLayout || index < 0 || index >= kAppLayoutValueCount) return 0;
   return ZVFCurrentLayout[index];
 }
+
+void AppPlaceBelowTitleArt(CZVFForm* form) {
+  constexpr uint16_t kTitleMascot = 472;
+  CZVFGraphics* g = form ? form->graphics() : nullptr;
+  const int art = g ? g->getBlobHeight(kTitleMascot) : 0;
+  if (art <= 0) return;
+  const int top = AppLayout(kLayoutTitleArtY) + art;
+  if (g->getScreenHeight() - top < form->bounds().height) return;
+  // Right below the moth, so that the form covers the title's buttons whole
+  // and none of them shows beside it.
+  form->scrollBy(0, top - form->bounds().y, true);
+}

@@ -47,3 +47,9 @@ void AppPlaceGauges(CZVFApplication* app, CAppObjectBattery* battery, CAppObject
 // Entry `index` of the current screen layout; 0 before a layout exists or
 // outside the table.
 int16_t AppLayout(int index);
+
+// Moves a form that opens over the title right below the title's moth
+// (blob 472 of the title's set 4, at layout value 88), so that the moth
+// shows above it, when that art is loaded and the screen has room for the
+// form there; otherwise the form stays where it is.
+void AppPlaceBelowTitleArt(CZVFForm* form);

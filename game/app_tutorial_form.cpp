@@ -37,6 +37,9 @@ int32_t CAppTutorialForm::load(uint16_t formId, uint32_t userData) {
   if (status != 0) return status;
   AppPlaceGauges(static_cast<CZVFApplication*>(findOwner(kZVFKindApplication)), &m_battery, &m_clock,
                  true);
+  // The description holds the gadgets of every page: whoever opens the
+  // tutorial sees its first page, not all of them over each other.
+  startAtFirstPage();
   return kZVOk;
 }
 

@@ -42,6 +42,7 @@ class CAppTutorialForm : public CAppWidgetForm {
   CAppTutorialForm();
   ~CAppTutorialForm() override;
 
+  // Loads the form and shows its first page.
   int32_t load(uint16_t formId, uint32_t userData) override;
   void startAtFirstPage();
   void firstPage();

@@ -403,7 +403,10 @@ int32_t CZVFMenuPopupFullScreen::activate(uint16_t v, bool act, int x, int y, bo
       }
       return 2;
     }
-    if (forms->getTopForm() == f) f->closeAllMenus();
+    // Also when the command opened a screen above the form: the panels
+    // would otherwise stay open under it and be there again, stale, once
+    // that screen closes.
+    f->closeAllMenus();
     return 2;
   }
   CZVFMenuHandler* h = handler();

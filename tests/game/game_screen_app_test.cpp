@@ -39,6 +39,7 @@
 #include "tests/game/reference_picture.h"
 #include "tests/game/word_bot.h"
 #include "tools/lib/png_picture.h"
+#include "widgets/zvf_control_event.h"
 
 namespace {
 
@@ -309,6 +310,46 @@ TEST_F(GameScreenApp, EndingTheGameAsksForConfirmationWithTheScreensIdAsItsParam
     EXPECT_EQ(r, kZVFNotHandled);
     EXPECT_EQ(forms->getTopFormId(), CAppGameForm::kFormId);
   }
+}
+
+// End game from the panel: the question takes the panel's place, so that
+// Keep playing leaves neither the panel nor the paused board behind it; the
+// application menu opened from the panel goes away with its command too.
+TEST_F(GameScreenApp, EndGameFromThePanelClosesThePanelAndKeepPlayingGoesBackToTheGame) {
+  start({74, 480, 640});
+  if (HasFatalFailure()) return;
+  CAppGameForm* form = openGame(0, 1);
+  ASSERT_NE(form, nullptr);
+  CZVFFormHandler* forms = app->ui()->formHandler();
+  while (forms->getTopForm() != form && forms->getTopForm()) {
+    forms->getTopForm()->markClosing();
+    frame(false);
+  }
+  ASSERT_EQ(forms->getTopForm(), form);
+  CZVFForm* probe = app->createAlertForm(CAppGameForm::kEndGameAlertId);
+  if (!probe) GTEST_SKIP() << "no alert forms";
+  delete probe;
+  constexpr uint32_t kNavigation = 1;
+  // The panel (the second soft key), then its third row, End game.
+  for (uint32_t key : {113u, 40u, 40u, 13u}) {
+    app->ui()->handleKey(key, 0, kNavigation);
+    frame(true);
+  }
+  ASSERT_EQ(forms->getTopFormId(), CAppGameForm::kEndGameAlertId);
+  EXPECT_FALSE(form->menuHandler()->isMenuActive());
+  EXPECT_FALSE(form->paused());
+  // Keep playing (the alert's button 2).
+  ZVFControlEvent keep;
+  keep.gadgetId = 2;
+  keep.kind = 1;
+  forms->getTopForm()->onControl(&keep);
+  frame(true);
+  frame(true);
+  EXPECT_EQ(forms->getTopForm(), form);
+  EXPECT_FALSE(form->menuHandler()->isMenuActive());
+  EXPECT_FALSE(form->paused());
+  EXPECT_EQ(form->pauseCount(), 0);
+  EXPECT_TRUE(form->isActive());
 }
 
 TEST_F(GameScreenApp, TheScreenNeedsThePlayerFormAndTakesItsMode) {

@@ -35,6 +35,7 @@
 #include "tools/lib/png_picture.h"
 #include "widgets/zvf_control_event.h"
 #include "widgets/zvf_gadget_keyboard.h"
+#include "widgets/zvf_menu.h"
 
 namespace {
 
@@ -328,6 +329,74 @@ TEST_F(Players, TheKeyboardHighlightFollowsWhereTheFocusCameFrom) {
   EXPECT_EQ(top()->gadgetHandler()->getSelectedGadgetId(), 10);
 }
 
+// The creation screen's keyboard holds a space, a delete and an enter key;
+// Enter accepts the name as the Create button does: the keyboard's own
+// enter key (which sends its character from inside the keyboard's key
+// handling), the desktop's Enter in the name field, and the desktop's
+// Enter on the keyboard's highlighted enter key. Elsewhere Enter stays the
+// focused gadget's. A name of spaces alone is refused as an empty one.
+TEST_F(Players, TheKeyboardTypesSpacesDeletesAndEnterCreates) {
+  start();
+  ASSERT_EQ(topId(), 1195);
+  auto* keyboard = static_cast<CZVFGadgetKeyboard*>(top()->getGadget(10));
+  ASSERT_NE(keyboard, nullptr);
+  struct Key { int column, row; uint8_t character; };
+  for (const Key& k : {Key{6, 2, 32}, Key{7, 2, 32}, Key{8, 2, 8}, Key{9, 2, 13}}) {
+    SCOPED_TRACE(k.column);
+    const ZVFKeyboardKey* key = keyboard->keyAt(k.column, k.row);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->character, k.character);
+    EXPECT_EQ(key->shifted, k.character);
+  }
+  typeOnKeyboard(u"AN NX");
+  keyboard->pressKey(8, 2);
+  typeOnKeyboard(u"A");
+  EXPECT_EQ(std::u16string(top()->getGadgetText(1210)), u"AN NA");
+
+  // The keyboard's enter key, pressed by the desktop's Enter on it.
+  constexpr uint32_t kNavigation = 1;
+  top()->gadgetHandler()->selectGadget(10);
+  keyboard->setCursor(9, 2);
+  CZVFForm* creation = top();
+  creation->handleKey(13, 0, kNavigation);
+  EXPECT_TRUE(creation->isClosing());
+  steps();
+  EXPECT_EQ(players(), std::vector<std::u16string>{u"AN NA"});
+
+  // Spaces alone: user error 6, as for an empty name.
+  ASSERT_EQ(app->openGameForm(1195), 0);
+  steps(1);
+  ASSERT_EQ(topId(), 1195);
+  keyboard = static_cast<CZVFGadgetKeyboard*>(top()->getGadget(10));
+  ASSERT_NE(keyboard, nullptr);
+  typeOnKeyboard(u"  ");
+  keyboard->pressKey(9, 2);
+  EXPECT_EQ(app->userError(), static_cast<uint32_t>(CAppApplication::kUserErrorName));
+  steps();
+  EXPECT_EQ(players(), std::vector<std::u16string>{u"AN NA"});
+  while (topId() == 1194) {
+    top()->markClosing();
+    steps(1);
+  }
+  ASSERT_EQ(app->openGameForm(1195), 0);
+  steps(1);
+  ASSERT_EQ(topId(), 1195);
+  creation = top();
+  // The desktop's Enter in the name field.
+  creation->gadgetHandler()->selectGadget(1210);
+  for (char16_t c : std::u16string(u"BEN")) creation->handleKey(c, 0, 0);
+  // On a button Enter presses that button: Back takes a letter back.
+  creation->gadgetHandler()->selectGadget(11);
+  creation->handleKey(13, 0, kNavigation);
+  EXPECT_EQ(std::u16string(creation->getGadgetText(1210)), u"BE");
+  EXPECT_FALSE(creation->isClosing());
+  creation->gadgetHandler()->selectGadget(1210);
+  creation->handleKey(13, 0, kNavigation);
+  EXPECT_TRUE(creation->isClosing());
+  steps();
+  EXPECT_EQ(players(), (std::vector<std::u16string>{u"AN NA", u"BE"}));
+}
+
 // Deleting the current player: no player is current at once (the index now
 // names the next player, whose database a save in between must not touch),
 // and the switch goes to player 0.
@@ -558,6 +627,31 @@ TEST_F(Players, NamesThatAreNoPlayerNamesAreRefused) {
 // Every application menu command opens its form or alert (the control
 // settings excepted: the game has no controls service); every command is
 // taken.
+// A screen chosen from the application menu opens over the title with the
+// menus closed, so that none of them is left open under it and found again,
+// stale, once the screen closes.
+TEST_F(Players, AScreenChosenFromTheMenusClosesThem) {
+  start();
+  createThroughKeyboard(u"ANNA");
+  ASSERT_EQ(topId(), 1000);
+  CZVFForm* title = top();
+  ASSERT_NE(title->menuHandler(), nullptr);
+  ASSERT_EQ(title->menuHandler()->openMenu(13, 0, 0, 0), 0);
+  constexpr uint32_t kNavigation = 1;
+  // Settings (the third row), then Sound (the first of its panel).
+  for (uint32_t key : {40u, 40u, 13u}) app->ui()->handleKey(key, 0, kNavigation);
+  ASSERT_EQ(title->menuHandler()->topMenu()->menuId(), 14);
+  app->ui()->handleKey(13, 0, kNavigation);
+  EXPECT_EQ(topId(), 1040);
+  EXPECT_FALSE(title->menuHandler()->isMenuActive());
+  steps();
+  top()->markClosing();
+  steps();
+  EXPECT_EQ(topId(), 1000);
+  EXPECT_FALSE(title->menuHandler()->isMenuActive());
+  EXPECT_EQ(title->pauseCount(), 0);
+}
+
 TEST_F(Players, EveryMenuCommandOpensItsForm) {
   start();
   createThroughKeyboard(u"ANNA");

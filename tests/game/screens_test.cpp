@@ -40,6 +40,7 @@
 #include "tests/game/built_content_app.h"
 #include "widgets/zvf_control_event.h"
 #include "widgets/zvf_gadget.h"
+#include "widgets/zvf_gadget_keyboard.h"
 #include "widgets/zvf_widgets_forward.h"
 
 namespace {
@@ -438,6 +439,44 @@ TEST_F(ScreensTest, TheEntryStartsWithThePlayersNameAndOnlyDoneEntersTheScore) {
   }
 }
 
+// The entry's keyboard types a space and takes a letter back; its enter
+// key, like Enter in the name field, enters the score as Done does.
+TEST_F(ScreensTest, TheEntrysKeyboardHasSpaceDeleteAndEnterKeys) {
+  startWithPlayer();
+  app->preferences()->setCurrentUser(0);
+  CZVFHighscores* scores = app->highscores();
+  constexpr uint32_t kNavigation = 1;
+  for (const bool onScreen : {true, false}) {
+    SCOPED_TRACE(onScreen);
+    StagedGame* game = openGame(1);
+    ASSERT_NE(game, nullptr);
+    game->setScore(onScreen ? 3000000001u : 3000000002u);
+    auto* entry = openScreen<CAppHScoreEntryForm>(kAppHScoreEntryFormId);
+    ASSERT_NE(entry, nullptr);
+    auto* keyboard = dynamic_cast<CZVFGadgetKeyboard*>(entry->getGadget(CAppHScoreEntryForm::kKeyboard));
+    ASSERT_NE(keyboard, nullptr);
+    keyboard->pressKey(6, 2);  // space
+    keyboard->pressKey(1, 0);  // B
+    keyboard->pressKey(8, 2);  // delete
+    keyboard->pressKey(1, 0);
+    EXPECT_EQ(gadgetText(entry, CAppHScoreEntryForm::kNameField), u"ANNA B");
+    if (onScreen) {
+      keyboard->pressKey(9, 2);
+    } else {
+      entry->gadgetHandler()->selectGadget(CAppHScoreEntryForm::kNameField);
+      entry->handleKey(13, 0, kNavigation);
+    }
+    frame();
+    EXPECT_EQ(stack(), (std::vector<uint16_t>{kAppHScoreDisplayFormId, kAppPlayerFormId}));
+    const ZVHighscoreRow* top = scores->getEntry(1, 0);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->score, onScreen ? 3000000001u : 3000000002u);
+    EXPECT_EQ(std::u16string(top->name), u"ANNA B");
+    forms()->closeFormsUntil(kAppPlayerFormId);
+    frame();
+  }
+}
+
 TEST_F(ScreensTest, TheExportScreenWithoutACodeClosesAndSaysSo) {
   startWithPlayer();
   auto* exportScreen = openScreen<CAppHScoreExportForm>(kAppHScoreExportFormId, 0);
@@ -453,6 +492,12 @@ TEST_F(ScreensTest, TheTutorialPagesInOrderHoldingItsImagesOnce) {
   const uint16_t planeBefore = references(kPLN, 5), setBefore = references(kBST, 6);
   auto* tutorial = openScreen<CAppTutorialForm>(kAppTutorialFormId);
   ASSERT_NE(tutorial, nullptr);
+  // Opened as the menu opens it, the tutorial shows its first page alone:
+  // no heading, text or previous button of the other pages over it.
+  EXPECT_EQ(tutorial->pageNumber(), 1);
+  EXPECT_EQ(tutorial->getGadget(CAppTutorialForm::kHeading), nullptr);
+  EXPECT_EQ(tutorial->getGadget(CAppTutorialForm::kText), nullptr);
+  EXPECT_EQ(tutorial->getGadget(CAppTutorialForm::kPrevButton), nullptr);
   tutorial->startAtFirstPage();
   CZVFGadgetHost* g = tutorial->gadgetHandler();
   for (int page = 1; page <= 9; ++page) {

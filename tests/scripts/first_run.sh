@@ -26,11 +26,11 @@ run() {
     { echo "$name: the game failed"; cat "$work/$name.err"; exit 1; }
 }
 # The creation screen's name field at mode 74 (480 x 640).
-field() { convert "$work/$1.bmp" -crop 360x40+60+385 "$work/$1-field.png"; }
+field() { convert "$work/$1.bmp" -crop 360x40+60+480 "$work/$1-field.png"; }
 saved_game() { perl "$here/tests/perl/palm_pdb_referee.pl" dump "$db" | awk '$1 == "resource" && $2 == "6b705356" && $3 == "0" { print length($4) / 2 }'; }
 
 run first '300 char A' '302 char N' '304 char N' '306 char A' '320 shot '"$work/typed.bmp" \
-  '330 pen down 240 460' '332 pen up 240 460'
+  '330 pen down 240 555' '332 pen up 240 555'
 [ -s "$db" ] || { echo "Create made no database for ANNA"; ls -R "$work/data"; exit 1; }
 perl "$here/tests/perl/palm_pdb_referee.pl" dump "$db" | grep -qx "name $(printf 'ANNA-QuillmothUser' | od -An -tx1 | tr -d ' \n')" ||
   { echo "the database does not name ANNA"; exit 1; }

@@ -83,4 +83,13 @@ convert "$work/application.png" -crop 480x340+0+0 +repage "$work/application-men
 if [ "${QM_UPDATE_REFERENCES:-}" = 1 ]; then cp "$work/application-menu.png" "$reference"; fi
 n=$(compare -metric AE -fuzz 3% "$work/application-menu.png" "$reference" null: 2>&1 || true)
 [ "$n" -lt 600 ] || { echo "the application menu over the game differs from its reference in $n pixels"; exit 1; }
+# Below both panels the game shows dimmed as under the panel alone: the
+# application menu hides the panel it was opened from, and the screen is
+# not dimmed twice.
+run panel '330 key 113'
+for name in panel application; do convert "$work/$name.png" -crop 480x200+0+430 +repage "$work/$name-below.png"; done
+n=$(compare -metric AE -fuzz 3% "$work/panel-below.png" "$work/application-below.png" null: 2>&1 || true)
+[ "$n" -lt 600 ] || { echo "the game behind the application menu is dimmed otherwise than behind the panel ($n pixels)"; exit 1; }
+mean=$(convert "$work/application-below.png" -format '%[fx:int(mean*1000)]' info:)
+[ "$mean" -gt 0 ] || { echo "the game behind the application menu is black"; exit 1; }
 echo "game menus: ok"

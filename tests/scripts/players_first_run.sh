@@ -15,14 +15,14 @@ mkdir -p "$work/run"
 saves=$work/data/Quillmoth
 settings=$work/config/Quillmoth/Quillmoth-Settings.save
 
-# The name field has the focus; the create button sits at (240, 461).
+# The name field has the focus; the create button sits at (240, 555).
 cat > "$work/first.script" <<'SCRIPT'
 20 char A
 21 char n
 22 char n
 23 char a
-30 pen down 240 461
-31 pen up 240 461
+30 pen down 240 555
+31 pen up 240 555
 60 close
 SCRIPT
 QUILLMOTH_SCRIPT=$work/first.script timeout 60 "$build/quillmoth"

@@ -182,6 +182,44 @@ TEST_F(FullScreenTest, WithEveryRowDimmedNothingIsHighlightedAndEnterChoosesNoth
   render();
 }
 
+// A panel opened from another hides it: the screen behind is dimmed once,
+// as under the first panel alone, and not once for each panel.
+TEST_F(FullScreenTest, APanelOverAnotherDimsTheScreenBehindOnce) {
+  qmtools::FullScreenMenuFields sub = fullScreen();
+  sub.rows = {rowOf(kSound, kTextHints)};
+  sub.alpha = 128;
+  putMenu(kSubId, qmtools::writeFullScreenMenu(sub));
+  qmtools::FullScreenMenuFields m = fullScreen();
+  m.alpha = 128;
+  CZVFMenuPopupFullScreen* p = show({rowOf(kSubId, kTextMore, 0x0004), rowOf(kQuit, kTextQuit)}, m);
+  ASSERT_NE(p, nullptr);
+  // Dimmed in red over the black form, so that each dimming shows.
+  ZVFMenuSkin skin = ZVFMenuSkin::defaults();
+  skin.entries[ZVFMenuSkin::kDimColour] = 0xF800;
+  form->menuHandler()->setSkin(skin);
+  const auto behind = [&]() {
+    // Past any fading in.
+    frames(30, 10);
+    app->graphics()->invalidateAll();
+    render();
+    // Inside the form, which fills itself black, below the panel.
+    const ZVFRect r = form->frameRect();
+    EXPECT_GT(r.y, p->contentTop() + p->contentHeight());
+    const std::vector<uint16_t> pixels = qmtest::TestWindow::pixels();
+    return pixels.at(static_cast<size_t>(r.y + r.height - 2) * app->graphics()->getScreenWidth() + r.x + 2);
+  };
+  form->menuHandler()->closeAllMenus();
+  frame();
+  const uint16_t bare = behind();
+  key(261, 0);
+  const uint16_t one = behind();
+  key(13);
+  ASSERT_NE(form->menuHandler()->topMenu(), p);
+  const uint16_t two = behind();
+  EXPECT_NE(one, bare);
+  EXPECT_EQ(two, one);
+}
+
 TEST_F(FullScreenTest, ASubMenuRowOpensAPanelTitledWithTheRowsText) {
   qmtools::FullScreenMenuFields sub = fullScreen();
   sub.rows = {rowOf(kSound, kTextHints)};
