@@ -88,23 +88,35 @@ struct Lanes {
   }
   [[gnu::always_inline]] static inline void store(uint16_t* p, Pixels v) { std::memcpy(p, &v, sizeof v); }
 
+  // Each channel ends as d + floor((s - d) x a / 32), worked where it lies
+  // in the pixel as far as 16 bits allow: a channel's new value is taken
+  // from the low bits of a sum that may wrap, then masked out of it.
   [[gnu::always_inline]] static inline Pixels blend(Pixels d, Pixels s, int16_t a) {
-    const Signed dr = (Signed)(d >> 11), dg = (Signed)((d >> 5) & 63), db = (Signed)(d & 31);
-    const Signed sr = (Signed)(s >> 11), sg = (Signed)((s >> 5) & 63), sb = (Signed)(s & 31);
-    const Signed r = dr + (((sr - dr) * a) >> 5);
-    const Signed g = dg + (((sg - dg) * a) >> 5);
-    const Signed b = db + (((sb - db) * a) >> 5);
-    return ((Pixels)r << 11) | ((Pixels)g << 5) | (Pixels)b;
+    const uint16_t ua = static_cast<uint16_t>(a), ua64 = static_cast<uint16_t>(a << 6);
+    // Red: (s - d) x a x 64 holds the red step in bits 11-15, the fraction
+    // below them.
+    const Pixels r = (d & 0xF800) + (((s >> 11) - (d >> 11)) * ua64);
+    // Green in place: (s - d) x a x 32 wraps, but its bits 10-15 are the
+    // step modulo 64, which is all that bits 5-10 of the sum need.
+    const Pixels dg = d & 0x07E0;
+    const Pixels g = dg + ((((s & 0x07E0) - dg) * ua) >> 5);
+    // Blue: signed, as the channel is low in the pixel.
+    const Signed db = (Signed)(d & 31);
+    const Signed b = db + ((((Signed)(s & 31) - db) * a) >> 5);
+    return (r & 0xF800) | (g & 0x07E0) | (Pixels)b;
   }
 
-  // Each channel held to its maximum, lane by lane.
-  [[gnu::always_inline]] static inline Signed atMost(Signed v, int16_t top) { return v > top ? top : v; }
+  // Each channel held to its maximum, lane by lane; the maximum is a
+  // vector so that this is one minimum instruction.
+  [[gnu::always_inline]] static inline Pixels atMost(Pixels v, Pixels top) { return v > top ? top : v; }
 
+  // Each channel ends as min(d + floor(s x k / 16), its maximum); green is
+  // worked in place, its step rounded down to whole green units.
   [[gnu::always_inline]] static inline Pixels add(Pixels d, Pixels s, uint16_t k) {
-    const Signed r = (Signed)((d >> 11) + (((s >> 11) * k) >> 4));
-    const Signed g = (Signed)(((d >> 5) & 63) + ((((s >> 5) & 63) * k) >> 4));
-    const Signed b = (Signed)((d & 31) + (((s & 31) * k) >> 4));
-    return ((Pixels)atMost(r, 31) << 11) | ((Pixels)atMost(g, 63) << 5) | (Pixels)atMost(b, 31);
+    const Pixels r = (d >> 11) + (((s >> 11) * k) >> 4);
+    const Pixels g = (d & 0x07E0) + ((((s & 0x07E0) * k) >> 4) & 0xFFE0);
+    const Pixels b = (d & 31) + (((s & 31) * k) >> 4);
+    return (atMost(r, Pixels{} + 31) << 11) | atMost(g, Pixels{} + 0x07E0) | atMost(b, Pixels{} + 31);
   }
 
   [[gnu::always_inline]] static inline Pixels apply(const BlendOp& op, Pixels d, Pixels s) {
@@ -142,13 +154,42 @@ template <class Op>
 #define QM_BLOB_WIDE_SPANS 1
 #endif
 
+#ifdef QM_BLOB_WIDE_SPANS
+// AVX-512 masked moves of a vector's first pixels, for the last vector of
+// a span: the other lanes are neither read (they read as 0) nor written, so
+// no pixel is worked twice and nothing past the span is touched. Written as
+// single instructions, since the intrinsics cannot be inlined into the
+// templates below; they run only in the copy compiled for AVX-512.
+typedef Lanes<64>::Pixels Pixels64;
+[[gnu::always_inline]] inline Pixels64 loadFirst(const uint16_t* p, uint32_t keep) {
+  Pixels64 v;
+  asm("vmovdqu16 %1, %0%{%2%}%{z%}" : "=v"(v) : "m"(*reinterpret_cast<const Pixels64*>(p)), "Yk"(keep));
+  return v;
+}
+[[gnu::always_inline]] inline void storeFirst(uint16_t* p, Pixels64 v, uint32_t keep) {
+  asm("vmovdqu16 %1, %0%{%2%}" : "+m"(*reinterpret_cast<Pixels64*>(p)) : "v"(v), "Yk"(keep));
+}
+
+// A forward span in 64-byte vectors, the last one moving only the span's
+// own pixels: no branch on the length but the loop's.
+template <class Op>
+[[gnu::always_inline]] inline void maskedSpan(uint16_t* __restrict d, const uint16_t* __restrict s, int n,
+                                              const Op& op) {
+  typedef Lanes<64> L;
+  for (; n > 32; n -= 32, d += 32, s += 32) L::store(d, L::apply(op, L::load(d), L::load(s)));
+  const uint32_t keep = ~0u >> (32 - n);  // n is 1 to 32 here
+  storeFirst(d, L::apply(op, loadFirst(d, keep), loadFirst(s, keep)), keep);
+}
+#endif
+
 // A forward span with vectors of up to Bytes bytes.
 template <int Bytes, class Op>
 [[gnu::always_inline]] inline void forwardSpan(uint16_t* __restrict d, const uint16_t* __restrict s, int n,
                                                const Op& op) {
-  if (Bytes >= 64 && n >= 32) {
-    Lanes<64>::span(d, s, n, op);
-  } else if (Bytes >= 32 && n >= 16) {
+#ifdef QM_BLOB_WIDE_SPANS
+  if constexpr (Bytes >= 64) return maskedSpan(d, s, n, op);
+#endif
+  if (Bytes >= 32 && n >= 16) {
     Lanes<32>::span(d, s, n, op);
   } else {
     vectorSpan(d, s, n, op);
@@ -289,8 +330,11 @@ template <int Bytes, class Op>
   }
 }
 
+// The operator is copied first: pixel stores could alias the caller's,
+// and a local one stays in registers across them.
 template <int Bytes, class Op>
-[[gnu::always_inline]] inline void drawWithin(const ZVBlob& blob, const Placement& p, const Op& op) {
+[[gnu::always_inline]] inline void drawWithin(const ZVBlob& blob, const Placement& p, const Op& callerOp) {
+  const Op op = callerOp;
   if (blob.hasMask) {
     drawMasked<Bytes>(blob, p, op);
   } else {
