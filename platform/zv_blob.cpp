@@ -68,6 +68,10 @@ inline uint16_t* target(const Placement& p, int u, int v) {
   return p.dest->imageBits + static_cast<size_t>(Y) * p.dest->stride + X;
 }
 
+// The operators that forward spans work a vector at a time.
+template <class Op>
+constexpr bool kVectorOp = std::is_same_v<Op, BlendOp> || std::is_same_v<Op, AddOp> || std::is_same_v<Op, Alpha4Op>;
+
 // Every function that takes or returns a 32-byte vector is inlined into
 // the one compiled for those vectors, so no call passes one.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -124,6 +128,33 @@ struct Lanes {
   }
   [[gnu::always_inline]] static inline Pixels apply(const AddOp& op, Pixels d, Pixels s) {
     return add(d, s, op.k);
+  }
+
+  // Format 19 as Alpha4Op works a pixel: the 4-bit channels widened where
+  // they lie in an RGB565 pixel, the pixel's alpha scaled by the draw's, a
+  // fully opaque pixel of an opaque draw written as its widened colour.
+  [[gnu::always_inline]] static inline Pixels apply(const Alpha4Op& op, Pixels d, Pixels s) {
+    const uint16_t scale = static_cast<uint16_t>(op.drawAlpha), fullNibble = op.drawAlpha >= 255 ? 15 : 16;
+    const Pixels a0 = s & 15;
+    const Pixels a = scale >= 256 ? a0 : (a0 * scale) >> 8;
+    // The source channels: red R << 1 to blend and (R << 1) | (R >> 3)
+    // written, green (G << 2) | ((G >> 3) << 1), blue (B << 1) | (B >> 3).
+    const Pixels red = s & 0xF000;
+    const Pixels green = ((s >> 1) & 0x0780) | ((s >> 5) & 0x0040);
+    const Pixels blue = ((s >> 3) & 0x001E) | ((s >> 7) & 1);
+    const Pixels widened = red | ((s >> 4) & 0x0800) | green | blue;
+    // Each channel ends as d + floor((s - d) x a / 16): red's step lands in
+    // bits 11-15 of (s - d) x a x 128, green's in bits 5-10 of the in-place
+    // (s - d) x a / 16 (the bits below are what gets masked off); blue is
+    // signed, low in the pixel.
+    const Pixels dr = d & 0xF800;
+    const Pixels r = dr + (((s >> 11) & 0x1E) - (d >> 11)) * (a << 7);
+    const Pixels dg = d & 0x07E0;
+    const Pixels g = dg + (((green - dg) * a) >> 4);
+    const Signed db = (Signed)(d & 31);
+    const Signed b = db + ((((Signed)blue - db) * (Signed)a) >> 4);
+    const Pixels blended = (r & 0xF800) | (g & 0x07E0) | (Pixels)b;
+    return a0 == fullNibble ? widened : blended;
   }
 
   // A forward span of at least N / 2 pixels, a vector at a time. The last
@@ -196,43 +227,14 @@ template <int Bytes, class Op>
   }
 }
 
-// Format 19 forwards without a branch per pixel, so that the compiler
-// works a vector of pixels at a time: each pixel is blended, and a fully
-// opaque one in an opaque draw takes its converted colour instead; a
-// transparent one blends with no weight and keeps the plane's pixel.
-inline void alpha4Span(uint16_t* __restrict d, const uint16_t* __restrict s, int n, int drawAlpha) {
-  const bool opaqueDraw = drawAlpha >= 255;
-  const int scale = drawAlpha < 256 ? drawAlpha : 256;
-  for (int i = 0; i < n; ++i) {
-    const uint16_t sp = s[i];
-    const uint16_t dp = d[i];
-    const int a0 = sp & 15;
-    const int a = (a0 * scale) >> 8;
-    const int r = sp >> 12, g = (sp >> 8) & 15, b = (sp >> 4) & 15;
-    const int r5 = (r << 1) | (r >> 3);
-    const int g6 = (g << 2) | ((g >> 3) << 1);
-    const int b5 = (b << 1) | (b >> 3);
-    const int dr = dp >> 11, dg = (dp >> 5) & 63, db = dp & 31;
-    const int nr = dr + ((((r << 1) - dr) * a) >> 4);
-    const int ng = dg + (((g6 - dg) * a) >> 4);
-    const int nb = db + (((b5 - db) * a) >> 4);
-    const uint16_t blended = static_cast<uint16_t>((nr << 11) | (ng << 5) | nb);
-    const uint16_t converted = static_cast<uint16_t>((r5 << 11) | (g6 << 5) | b5);
-    d[i] = (a0 == 15 && opaqueDraw) ? converted : blended;
-  }
-}
-
 // The blob's pixels never overlap the plane drawn into, which lets the
-// compiler vectorise these loops without checks. Blends and additive light
-// go forward a vector at a time, the game art's format 19 without a branch
-// per pixel; the rest pixel by pixel.
+// compiler vectorise these loops without checks. Blends, additive light and
+// the game art's format 19 go forward a vector at a time; the rest pixel by
+// pixel.
 template <int Bytes, class Op>
 [[gnu::always_inline]] inline void span(uint16_t* __restrict d, int step, const uint16_t* __restrict s, int n,
                                         const Op& op) {
-  if constexpr (std::is_same_v<Op, Alpha4Op>) {
-    if (step > 0) return alpha4Span(d, s, n, op.drawAlpha);
-  }
-  if constexpr (std::is_same_v<Op, BlendOp> || std::is_same_v<Op, AddOp>) {
+  if constexpr (kVectorOp<Op>) {
     if (step > 0) return forwardSpan<Bytes>(d, s, n, op);
   }
   if (step > 0) {
@@ -342,9 +344,9 @@ template <int Bytes, class Op>
   }
 }
 
-// The widest vectors of the processor, in bytes, as the blend and additive
-// draws use them; the processor's features are read first, since this may
-// run before the runtime's own constructors.
+// The widest vectors of the processor, in bytes, as the blended, additive
+// and format 19 draws use them; the processor's features are read first,
+// since this may run before the runtime's own constructors.
 int widestSpanBytes() {
 #ifdef QM_BLOB_WIDE_SPANS
   __builtin_cpu_init();
@@ -376,7 +378,7 @@ template <class Op>
 
 template <class Op>
 void drawWith(const ZVBlob& blob, const Placement& p, const Op& op) {
-  if constexpr (std::is_same_v<Op, BlendOp> || std::is_same_v<Op, AddOp>) {
+  if constexpr (kVectorOp<Op>) {
 #ifdef QM_BLOB_WIDE_SPANS
     if (gSpanBytes >= 64) return draw64(blob, p, op);
     if (gSpanBytes >= 32) return draw32(blob, p, op);
