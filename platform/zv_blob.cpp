@@ -255,13 +255,14 @@ template <int Bytes, class Op>
 }
 
 // The rows of a masked blob, from the first visible one: Clipped when the
-// visible columns are not the whole width. The pixel stores could alias the
-// plane's and the blob's fields (all are 16-bit), so what the loop needs of
-// them is read into locals once.
-template <int Bytes, bool Clipped, class Op>
+// visible columns are not the whole width, FlipX when mirrored (each a copy
+// of its own, so that a run's loop has no step to work out). The pixel
+// stores could alias the plane's and the blob's fields (all are 16-bit), so
+// what the loop needs of them is read into locals once.
+template <int Bytes, bool Clipped, bool FlipX, class Op>
 [[gnu::always_inline]] inline void drawMaskedRows(const ZVBlob& blob, const Placement& p, const Op& op,
                                                   const uint8_t* runs, size_t pixel, bool opaque) {
-  const int step = p.flipX ? -1 : 1;
+  constexpr int step = FlipX ? -1 : 1;
   uint16_t* const image = p.dest->imageBits;
   uint16_t* const mask = p.dest->maskBits;
   const ptrdiff_t stride = p.dest->stride;
@@ -272,7 +273,7 @@ template <int Bytes, bool Clipped, class Op>
   // by rowStep from the first visible row.
   const ptrdiff_t rowStep = p.flipY ? -stride : stride;
   const int firstY = p.flipY ? p.y + p.height - 1 - p.v0 : p.y + p.v0;
-  ptrdiff_t row = static_cast<ptrdiff_t>(firstY) * stride + (p.flipX ? p.x + p.width - 1 : p.x);
+  ptrdiff_t row = static_cast<ptrdiff_t>(firstY) * stride + (FlipX ? p.x + p.width - 1 : p.x);
   // Runs come in pairs, a transparent one then an opaque one; a row may end
   // after either, and the next row goes on with the other kind.
   for (int v = p.v0; v < p.v1; ++v, row += rowStep) {
@@ -326,9 +327,11 @@ template <int Bytes, class Op>
     }
   }
   if (p.u0 == 0 && p.u1 == p.width) {
-    drawMaskedRows<Bytes, false>(blob, p, op, runs, pixel, opaque);
+    if (p.flipX) return drawMaskedRows<Bytes, false, true>(blob, p, op, runs, pixel, opaque);
+    drawMaskedRows<Bytes, false, false>(blob, p, op, runs, pixel, opaque);
   } else {
-    drawMaskedRows<Bytes, true>(blob, p, op, runs, pixel, opaque);
+    if (p.flipX) return drawMaskedRows<Bytes, true, true>(blob, p, op, runs, pixel, opaque);
+    drawMaskedRows<Bytes, true, false>(blob, p, op, runs, pixel, opaque);
   }
 }
 
