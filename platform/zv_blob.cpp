@@ -50,6 +50,12 @@ struct Alpha4Op {
   }
 };
 
+// Format 19 in a draw at alpha 256 or with additive light, as nearly all of
+// the game's are.
+struct Alpha4FullOp : Alpha4Op {
+  Alpha4FullOp() : Alpha4Op{zv::kOpaque} {}
+};
+
 // Where one draw lands: the destination rectangle after clipping and the
 // mapping from source pixels to it.
 struct Placement {
@@ -70,7 +76,8 @@ inline uint16_t* target(const Placement& p, int u, int v) {
 
 // The operators that forward spans work a vector at a time.
 template <class Op>
-constexpr bool kVectorOp = std::is_same_v<Op, BlendOp> || std::is_same_v<Op, AddOp> || std::is_same_v<Op, Alpha4Op>;
+constexpr bool kVectorOp = std::is_same_v<Op, BlendOp> || std::is_same_v<Op, AddOp> || std::is_same_v<Op, Alpha4Op> ||
+                           std::is_same_v<Op, Alpha4FullOp>;
 
 // Every function that takes or returns a 32-byte vector is inlined into
 // the one compiled for those vectors, so no call passes one.
@@ -131,12 +138,14 @@ struct Lanes {
   }
 
   // Format 19 as Alpha4Op works a pixel: the 4-bit channels widened where
-  // they lie in an RGB565 pixel, the pixel's alpha scaled by the draw's, a
-  // fully opaque pixel of an opaque draw written as its widened colour.
-  [[gnu::always_inline]] static inline Pixels apply(const Alpha4Op& op, Pixels d, Pixels s) {
-    const uint16_t scale = static_cast<uint16_t>(op.drawAlpha), fullNibble = op.drawAlpha >= 255 ? 15 : 16;
+  // they lie in an RGB565 pixel, the pixel's alpha scaled by the draw's
+  // (Full: a draw at alpha 256, which leaves it as it is), a fully opaque
+  // pixel of an opaque draw written as its widened colour.
+  template <bool Full>
+  [[gnu::always_inline]] static inline Pixels alpha4(Pixels d, Pixels s, int drawAlpha) {
     const Pixels a0 = s & 15;
-    const Pixels a = scale >= 256 ? a0 : (a0 * scale) >> 8;
+    const Pixels a = Full ? a0 : (a0 * static_cast<uint16_t>(drawAlpha)) >> 8;
+    const uint16_t fullNibble = Full || drawAlpha >= 255 ? 15 : 16;
     // The source channels: red R << 1 to blend and (R << 1) | (R >> 3)
     // written, green (G << 2) | ((G >> 3) << 1), blue (B << 1) | (B >> 3).
     const Pixels red = s & 0xF000;
@@ -148,13 +157,19 @@ struct Lanes {
     // (s - d) x a / 16 (the bits below are what gets masked off); blue is
     // signed, low in the pixel.
     const Pixels dr = d & 0xF800;
-    const Pixels r = dr + (((s >> 11) & 0x1E) - (d >> 11)) * (a << 7);
+    const Pixels r = dr + ((red >> 11) - (d >> 11)) * (a << 7);
     const Pixels dg = d & 0x07E0;
     const Pixels g = dg + (((green - dg) * a) >> 4);
     const Signed db = (Signed)(d & 31);
     const Signed b = db + ((((Signed)blue - db) * (Signed)a) >> 4);
     const Pixels blended = (r & 0xF800) | (g & 0x07E0) | (Pixels)b;
     return a0 == fullNibble ? widened : blended;
+  }
+  [[gnu::always_inline]] static inline Pixels apply(const Alpha4Op& op, Pixels d, Pixels s) {
+    return alpha4<false>(d, s, op.drawAlpha);
+  }
+  [[gnu::always_inline]] static inline Pixels apply(const Alpha4FullOp&, Pixels d, Pixels s) {
+    return alpha4<true>(d, s, zv::kOpaque);
   }
 
   // A forward span of at least N / 2 pixels, a vector at a time. The last
@@ -551,7 +566,11 @@ int ZVDrawBlob(const ZVBlob* blob, int x, int y, uint16_t flags, int alpha) {
 
   alpha = std::min(alpha, zv::kOpaque);
   if (blob->format == kBlobAlpha4) {
-    drawWith(*blob, p, Alpha4Op{(flags & kBlobAdditive) ? zv::kOpaque : alpha});
+    if ((flags & kBlobAdditive) || alpha >= zv::kOpaque) {
+      drawWith(*blob, p, Alpha4FullOp{});
+    } else {
+      drawWith(*blob, p, Alpha4Op{alpha});
+    }
   } else if (blob->format != kBlobRgb565) {
     return -8;
   } else if (flags & kBlobAdditive) {
