@@ -255,7 +255,7 @@ TEST_F(GraphicsTest, Format19SpansMatchTheMirroredPixelByPixelDraw) {
   // Over a mirrored background the two must give mirrored pictures, for
   // every alpha nibble, opaque and blended draws and additive light, at
   // every vector width: whole rows of 67, and masked runs of 1 to 40 pixels
-  // (shorter than a vector, exactly one, and one with a part of another).
+  // (shorter than a vector, exactly one, and longer than one).
   constexpr int kWidth = 67, kHeight = 12;
   uint32_t x = 19;
   auto next = [&x] { return static_cast<uint16_t>((x = x * 1103515245u + 12345u) >> 16); };
