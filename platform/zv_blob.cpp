@@ -50,6 +50,12 @@ struct Alpha4Op {
   }
 };
 
+// Format 19 in a draw at alpha 256 or with additive light, as nearly all of
+// the game's are.
+struct Alpha4FullOp : Alpha4Op {
+  Alpha4FullOp() : Alpha4Op{zv::kOpaque} {}
+};
+
 // Where one draw lands: the destination rectangle after clipping and the
 // mapping from source pixels to it.
 struct Placement {
@@ -67,6 +73,11 @@ inline uint16_t* target(const Placement& p, int u, int v) {
   const int Y = p.flipY ? p.y + p.height - 1 - v : p.y + v;
   return p.dest->imageBits + static_cast<size_t>(Y) * p.dest->stride + X;
 }
+
+// The operators that forward spans work a vector at a time.
+template <class Op>
+constexpr bool kVectorOp = std::is_same_v<Op, BlendOp> || std::is_same_v<Op, AddOp> || std::is_same_v<Op, Alpha4Op> ||
+                           std::is_same_v<Op, Alpha4FullOp>;
 
 // Every function that takes or returns a 32-byte vector is inlined into
 // the one compiled for those vectors, so no call passes one.
@@ -88,23 +99,35 @@ struct Lanes {
   }
   [[gnu::always_inline]] static inline void store(uint16_t* p, Pixels v) { std::memcpy(p, &v, sizeof v); }
 
+  // Each channel ends as d + floor((s - d) x a / 32), worked where it lies
+  // in the pixel as far as 16 bits allow: a channel's new value is taken
+  // from the low bits of a sum that may wrap, then masked out of it.
   [[gnu::always_inline]] static inline Pixels blend(Pixels d, Pixels s, int16_t a) {
-    const Signed dr = (Signed)(d >> 11), dg = (Signed)((d >> 5) & 63), db = (Signed)(d & 31);
-    const Signed sr = (Signed)(s >> 11), sg = (Signed)((s >> 5) & 63), sb = (Signed)(s & 31);
-    const Signed r = dr + (((sr - dr) * a) >> 5);
-    const Signed g = dg + (((sg - dg) * a) >> 5);
-    const Signed b = db + (((sb - db) * a) >> 5);
-    return ((Pixels)r << 11) | ((Pixels)g << 5) | (Pixels)b;
+    const uint16_t ua = static_cast<uint16_t>(a), ua64 = static_cast<uint16_t>(a << 6);
+    // Red: (s - d) x a x 64 holds the red step in bits 11-15, the fraction
+    // below them.
+    const Pixels r = (d & 0xF800) + (((s >> 11) - (d >> 11)) * ua64);
+    // Green in place: (s - d) x a x 32 wraps, but its bits 10-15 are the
+    // step modulo 64, which is all that bits 5-10 of the sum need.
+    const Pixels dg = d & 0x07E0;
+    const Pixels g = dg + ((((s & 0x07E0) - dg) * ua) >> 5);
+    // Blue: signed, as the channel is low in the pixel.
+    const Signed db = (Signed)(d & 31);
+    const Signed b = db + ((((Signed)(s & 31) - db) * a) >> 5);
+    return (r & 0xF800) | (g & 0x07E0) | (Pixels)b;
   }
 
-  // Each channel held to its maximum, lane by lane.
-  [[gnu::always_inline]] static inline Signed atMost(Signed v, int16_t top) { return v > top ? top : v; }
+  // Each channel held to its maximum, lane by lane; the maximum is a
+  // vector so that this is one minimum instruction.
+  [[gnu::always_inline]] static inline Pixels atMost(Pixels v, Pixels top) { return v > top ? top : v; }
 
+  // Each channel ends as min(d + floor(s x k / 16), its maximum); green is
+  // worked in place, its step rounded down to whole green units.
   [[gnu::always_inline]] static inline Pixels add(Pixels d, Pixels s, uint16_t k) {
-    const Signed r = (Signed)((d >> 11) + (((s >> 11) * k) >> 4));
-    const Signed g = (Signed)(((d >> 5) & 63) + ((((s >> 5) & 63) * k) >> 4));
-    const Signed b = (Signed)((d & 31) + (((s & 31) * k) >> 4));
-    return ((Pixels)atMost(r, 31) << 11) | ((Pixels)atMost(g, 63) << 5) | (Pixels)atMost(b, 31);
+    const Pixels r = (d >> 11) + (((s >> 11) * k) >> 4);
+    const Pixels g = (d & 0x07E0) + ((((s & 0x07E0) * k) >> 4) & 0xFFE0);
+    const Pixels b = (d & 31) + (((s & 31) * k) >> 4);
+    return (atMost(r, Pixels{} + 31) << 11) | atMost(g, Pixels{} + 0x07E0) | atMost(b, Pixels{} + 31);
   }
 
   [[gnu::always_inline]] static inline Pixels apply(const BlendOp& op, Pixels d, Pixels s) {
@@ -112,6 +135,41 @@ struct Lanes {
   }
   [[gnu::always_inline]] static inline Pixels apply(const AddOp& op, Pixels d, Pixels s) {
     return add(d, s, op.k);
+  }
+
+  // Format 19 as Alpha4Op works a pixel: the 4-bit channels widened where
+  // they lie in an RGB565 pixel, the pixel's alpha scaled by the draw's
+  // (Full: a draw at alpha 256, which leaves it as it is), a fully opaque
+  // pixel of an opaque draw written as its widened colour.
+  template <bool Full>
+  [[gnu::always_inline]] static inline Pixels alpha4(Pixels d, Pixels s, int drawAlpha) {
+    const Pixels a0 = s & 15;
+    const Pixels a = Full ? a0 : (a0 * static_cast<uint16_t>(drawAlpha)) >> 8;
+    const uint16_t fullNibble = Full || drawAlpha >= 255 ? 15 : 16;
+    // The source channels: red R << 1 to blend and (R << 1) | (R >> 3)
+    // written, green (G << 2) | ((G >> 3) << 1), blue (B << 1) | (B >> 3).
+    const Pixels red = s & 0xF000;
+    const Pixels green = ((s >> 1) & 0x0780) | ((s >> 5) & 0x0040);
+    const Pixels blue = ((s >> 3) & 0x001E) | ((s >> 7) & 1);
+    const Pixels widened = red | ((s >> 4) & 0x0800) | green | blue;
+    // Each channel ends as d + floor((s - d) x a / 16): red's step lands in
+    // bits 11-15 of (s - d) x a x 128, green's in bits 5-10 of the in-place
+    // (s - d) x a / 16 (the bits below are what gets masked off); blue is
+    // signed, low in the pixel.
+    const Pixels dr = d & 0xF800;
+    const Pixels r = dr + ((red >> 11) - (d >> 11)) * (a << 7);
+    const Pixels dg = d & 0x07E0;
+    const Pixels g = dg + (((green - dg) * a) >> 4);
+    const Signed db = (Signed)(d & 31);
+    const Signed b = db + ((((Signed)blue - db) * (Signed)a) >> 4);
+    const Pixels blended = (r & 0xF800) | (g & 0x07E0) | (Pixels)b;
+    return a0 == fullNibble ? widened : blended;
+  }
+  [[gnu::always_inline]] static inline Pixels apply(const Alpha4Op& op, Pixels d, Pixels s) {
+    return alpha4<false>(d, s, op.drawAlpha);
+  }
+  [[gnu::always_inline]] static inline Pixels apply(const Alpha4FullOp&, Pixels d, Pixels s) {
+    return alpha4<true>(d, s, zv::kOpaque);
   }
 
   // A forward span of at least N / 2 pixels, a vector at a time. The last
@@ -142,56 +200,56 @@ template <class Op>
 #define QM_BLOB_WIDE_SPANS 1
 #endif
 
+#ifdef QM_BLOB_WIDE_SPANS
+// AVX-512 masked moves of a vector's first pixels, for the last vector of
+// a span: the other lanes are neither read (they read as 0) nor written, so
+// no pixel is worked twice and nothing past the span is touched. Written as
+// single instructions, since the intrinsics cannot be inlined into the
+// templates below; they run only in the copy compiled for AVX-512.
+typedef Lanes<64>::Pixels Pixels64;
+[[gnu::always_inline]] inline Pixels64 loadFirst(const uint16_t* p, uint32_t keep) {
+  Pixels64 v;
+  asm("vmovdqu16 %1, %0%{%2%}%{z%}" : "=v"(v) : "m"(*reinterpret_cast<const Pixels64*>(p)), "Yk"(keep));
+  return v;
+}
+[[gnu::always_inline]] inline void storeFirst(uint16_t* p, Pixels64 v, uint32_t keep) {
+  asm("vmovdqu16 %1, %0%{%2%}" : "+m"(*reinterpret_cast<Pixels64*>(p)) : "v"(v), "Yk"(keep));
+}
+
+// A forward span in 64-byte vectors, the last one moving only the span's
+// own pixels: no branch on the length but the loop's.
+template <class Op>
+[[gnu::always_inline]] inline void maskedSpan(uint16_t* __restrict d, const uint16_t* __restrict s, int n,
+                                              const Op& op) {
+  typedef Lanes<64> L;
+  for (; n > 32; n -= 32, d += 32, s += 32) L::store(d, L::apply(op, L::load(d), L::load(s)));
+  const uint32_t keep = ~0u >> (32 - n);  // n is 1 to 32 here
+  storeFirst(d, L::apply(op, loadFirst(d, keep), loadFirst(s, keep)), keep);
+}
+#endif
+
 // A forward span with vectors of up to Bytes bytes.
 template <int Bytes, class Op>
 [[gnu::always_inline]] inline void forwardSpan(uint16_t* __restrict d, const uint16_t* __restrict s, int n,
                                                const Op& op) {
-  if (Bytes >= 64 && n >= 32) {
-    Lanes<64>::span(d, s, n, op);
-  } else if (Bytes >= 32 && n >= 16) {
+#ifdef QM_BLOB_WIDE_SPANS
+  if constexpr (Bytes >= 64) return maskedSpan(d, s, n, op);
+#endif
+  if (Bytes >= 32 && n >= 16) {
     Lanes<32>::span(d, s, n, op);
   } else {
     vectorSpan(d, s, n, op);
   }
 }
 
-// Format 19 forwards without a branch per pixel, so that the compiler
-// works a vector of pixels at a time: each pixel is blended, and a fully
-// opaque one in an opaque draw takes its converted colour instead; a
-// transparent one blends with no weight and keeps the plane's pixel.
-inline void alpha4Span(uint16_t* __restrict d, const uint16_t* __restrict s, int n, int drawAlpha) {
-  const bool opaqueDraw = drawAlpha >= 255;
-  const int scale = drawAlpha < 256 ? drawAlpha : 256;
-  for (int i = 0; i < n; ++i) {
-    const uint16_t sp = s[i];
-    const uint16_t dp = d[i];
-    const int a0 = sp & 15;
-    const int a = (a0 * scale) >> 8;
-    const int r = sp >> 12, g = (sp >> 8) & 15, b = (sp >> 4) & 15;
-    const int r5 = (r << 1) | (r >> 3);
-    const int g6 = (g << 2) | ((g >> 3) << 1);
-    const int b5 = (b << 1) | (b >> 3);
-    const int dr = dp >> 11, dg = (dp >> 5) & 63, db = dp & 31;
-    const int nr = dr + ((((r << 1) - dr) * a) >> 4);
-    const int ng = dg + (((g6 - dg) * a) >> 4);
-    const int nb = db + (((b5 - db) * a) >> 4);
-    const uint16_t blended = static_cast<uint16_t>((nr << 11) | (ng << 5) | nb);
-    const uint16_t converted = static_cast<uint16_t>((r5 << 11) | (g6 << 5) | b5);
-    d[i] = (a0 == 15 && opaqueDraw) ? converted : blended;
-  }
-}
-
 // The blob's pixels never overlap the plane drawn into, which lets the
-// compiler vectorise these loops without checks. Blends and additive light
-// go forward a vector at a time, the game art's format 19 without a branch
-// per pixel; the rest pixel by pixel.
+// compiler vectorise these loops without checks. Blends, additive light and
+// the game art's format 19 go forward a vector at a time; the rest pixel by
+// pixel.
 template <int Bytes, class Op>
 [[gnu::always_inline]] inline void span(uint16_t* __restrict d, int step, const uint16_t* __restrict s, int n,
                                         const Op& op) {
-  if constexpr (std::is_same_v<Op, Alpha4Op>) {
-    if (step > 0) return alpha4Span(d, s, n, op.drawAlpha);
-  }
-  if constexpr (std::is_same_v<Op, BlendOp> || std::is_same_v<Op, AddOp>) {
+  if constexpr (kVectorOp<Op>) {
     if (step > 0) return forwardSpan<Bytes>(d, s, n, op);
   }
   if (step > 0) {
@@ -212,13 +270,14 @@ template <int Bytes, class Op>
 }
 
 // The rows of a masked blob, from the first visible one: Clipped when the
-// visible columns are not the whole width. The pixel stores could alias the
-// plane's and the blob's fields (all are 16-bit), so what the loop needs of
-// them is read into locals once.
-template <int Bytes, bool Clipped, class Op>
+// visible columns are not the whole width, FlipX when mirrored (each a copy
+// of its own, so that a run's loop has no step to work out). The pixel
+// stores could alias the plane's and the blob's fields (all are 16-bit), so
+// what the loop needs of them is read into locals once.
+template <int Bytes, bool Clipped, bool FlipX, class Op>
 [[gnu::always_inline]] inline void drawMaskedRows(const ZVBlob& blob, const Placement& p, const Op& op,
                                                   const uint8_t* runs, size_t pixel, bool opaque) {
-  const int step = p.flipX ? -1 : 1;
+  constexpr int step = FlipX ? -1 : 1;
   uint16_t* const image = p.dest->imageBits;
   uint16_t* const mask = p.dest->maskBits;
   const ptrdiff_t stride = p.dest->stride;
@@ -229,7 +288,7 @@ template <int Bytes, bool Clipped, class Op>
   // by rowStep from the first visible row.
   const ptrdiff_t rowStep = p.flipY ? -stride : stride;
   const int firstY = p.flipY ? p.y + p.height - 1 - p.v0 : p.y + p.v0;
-  ptrdiff_t row = static_cast<ptrdiff_t>(firstY) * stride + (p.flipX ? p.x + p.width - 1 : p.x);
+  ptrdiff_t row = static_cast<ptrdiff_t>(firstY) * stride + (FlipX ? p.x + p.width - 1 : p.x);
   // Runs come in pairs, a transparent one then an opaque one; a row may end
   // after either, and the next row goes on with the other kind.
   for (int v = p.v0; v < p.v1; ++v, row += rowStep) {
@@ -283,14 +342,19 @@ template <int Bytes, class Op>
     }
   }
   if (p.u0 == 0 && p.u1 == p.width) {
-    drawMaskedRows<Bytes, false>(blob, p, op, runs, pixel, opaque);
+    if (p.flipX) return drawMaskedRows<Bytes, false, true>(blob, p, op, runs, pixel, opaque);
+    drawMaskedRows<Bytes, false, false>(blob, p, op, runs, pixel, opaque);
   } else {
-    drawMaskedRows<Bytes, true>(blob, p, op, runs, pixel, opaque);
+    if (p.flipX) return drawMaskedRows<Bytes, true, true>(blob, p, op, runs, pixel, opaque);
+    drawMaskedRows<Bytes, true, false>(blob, p, op, runs, pixel, opaque);
   }
 }
 
+// The operator is copied first: pixel stores could alias the caller's,
+// and a local one stays in registers across them.
 template <int Bytes, class Op>
-[[gnu::always_inline]] inline void drawWithin(const ZVBlob& blob, const Placement& p, const Op& op) {
+[[gnu::always_inline]] inline void drawWithin(const ZVBlob& blob, const Placement& p, const Op& callerOp) {
+  const Op op = callerOp;
   if (blob.hasMask) {
     drawMasked<Bytes>(blob, p, op);
   } else {
@@ -298,9 +362,9 @@ template <int Bytes, class Op>
   }
 }
 
-// The widest vectors of the processor, in bytes, as the blend and additive
-// draws use them; the processor's features are read first, since this may
-// run before the runtime's own constructors.
+// The widest vectors of the processor, in bytes, as the blended, additive
+// and format 19 draws use them; the processor's features are read first,
+// since this may run before the runtime's own constructors.
 int widestSpanBytes() {
 #ifdef QM_BLOB_WIDE_SPANS
   __builtin_cpu_init();
@@ -332,7 +396,7 @@ template <class Op>
 
 template <class Op>
 void drawWith(const ZVBlob& blob, const Placement& p, const Op& op) {
-  if constexpr (std::is_same_v<Op, BlendOp> || std::is_same_v<Op, AddOp>) {
+  if constexpr (kVectorOp<Op>) {
 #ifdef QM_BLOB_WIDE_SPANS
     if (gSpanBytes >= 64) return draw64(blob, p, op);
     if (gSpanBytes >= 32) return draw32(blob, p, op);
@@ -502,7 +566,11 @@ int ZVDrawBlob(const ZVBlob* blob, int x, int y, uint16_t flags, int alpha) {
 
   alpha = std::min(alpha, zv::kOpaque);
   if (blob->format == kBlobAlpha4) {
-    drawWith(*blob, p, Alpha4Op{(flags & kBlobAdditive) ? zv::kOpaque : alpha});
+    if ((flags & kBlobAdditive) || alpha >= zv::kOpaque) {
+      drawWith(*blob, p, Alpha4FullOp{});
+    } else {
+      drawWith(*blob, p, Alpha4Op{alpha});
+    }
   } else if (blob->format != kBlobRgb565) {
     return -8;
   } else if (flags & kBlobAdditive) {

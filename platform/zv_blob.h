@@ -49,8 +49,9 @@ struct ZVBlob {
 long ZVCheckBlobMask(const uint8_t* mask, size_t length, int width, int height,
                      size_t pixelCount);
 
-// The widest vectors that alpha and additive draws use, in bytes: 64 where
-// the processor has AVX-512, 32 with AVX2, otherwise 16, chosen at start.
+// The widest vectors that alpha, additive and format 19 draws use, in bytes:
+// 64 where the processor has AVX-512, 32 with AVX2, otherwise 16, chosen at
+// start.
 // Setting it (tests do, to reach every width) holds it to 16, 32 or 64 and to
 // what the processor has; returns the width now used.
 int ZVBlobSpanBytes();

@@ -253,44 +253,65 @@ TEST_F(GraphicsTest, Format19Pixels) {
 TEST_F(GraphicsTest, Format19SpansMatchTheMirroredPixelByPixelDraw) {
   // A flipped draw works pixel by pixel; an unflipped one a span at a time.
   // Over a mirrored background the two must give mirrored pictures, for
-  // every alpha nibble, opaque and blended draws and additive light.
-  constexpr int kWidth = 67, kHeight = 5;
+  // every alpha nibble, opaque and blended draws and additive light, at
+  // every vector width: whole rows of 67, and masked runs of 1 to 40 pixels
+  // (shorter than a vector, exactly one, and longer than one).
+  constexpr int kWidth = 67, kHeight = 12;
   uint32_t x = 19;
   auto next = [&x] { return static_cast<uint16_t>((x = x * 1103515245u + 12345u) >> 16); };
-  qmtools::BstBlob b{20, kWidth, kHeight, {}, {}};
+  qmtools::BstBlob whole{20, kWidth, kHeight, {}, {}};
+  qmtools::BstBlob masked{21, kWidth, kHeight, {}, {}};
+  int run = 1, left = 1;
+  bool opaque = false;
   for (int i = 0; i < kWidth * kHeight; ++i) {
-    b.pixels.push_back(static_cast<uint16_t>((next() & 0xFFF0) | (i % 16)));
+    whole.pixels.push_back(static_cast<uint16_t>((next() & 0xFFF0) | (i % 16)));
+    masked.pixels.push_back(static_cast<uint16_t>((next() & 0xFFF0) | (i % 15 + 1)));
+    if (left == 0) {
+      opaque = !opaque;
+      run = run % 40 + 1;
+      left = run;
+    }
+    --left;
+    masked.opaque.push_back(opaque);
   }
   qmtools::BstOptions options;
   options.format = 19;
   options.compression = 8;
-  content.add(kResourceBst, 2, qmtools::writeBst({b}, options));
+  content.add(kResourceBst, 2, qmtools::writeBst({whole, masked}, options));
   ASSERT_EQ(ZVLoadBlobSet(2, 0, false), 0);
   std::vector<uint16_t> background(static_cast<size_t>(kWidth) * kHeight);
   for (uint16_t& p : background) p = next();
-  for (uint16_t flags : {uint16_t{0}, kBlobAdditive}) {
-    for (int alpha : {1, 17, 128, 200, 254, 255, 256}) {
-      std::vector<uint16_t> pictures[2];
-      for (int flip = 0; flip < 2; ++flip) {
-        drawInto(kWidth, kHeight, 0);
-        for (int v = 0; v < kHeight; ++v) {
-          for (int u = 0; u < kWidth; ++u) {
-            const int from = flip ? kWidth - 1 - u : u;
-            target.imageBits[v * target.stride + u] = background[v * kWidth + from];
+  const int widest = ZVBlobSpanBytes();
+  for (int vectorBytes = 16; vectorBytes <= widest; vectorBytes *= 2) {
+    ASSERT_EQ(ZVSetBlobSpanBytes(vectorBytes), vectorBytes);
+    for (uint16_t id : {uint16_t{20}, uint16_t{21}}) {
+      for (uint16_t flags : {uint16_t{0}, kBlobAdditive}) {
+        for (int alpha : {1, 17, 128, 200, 254, 255, 256}) {
+          std::vector<uint16_t> pictures[2];
+          for (int flip = 0; flip < 2; ++flip) {
+            drawInto(kWidth, kHeight, 0);
+            for (int v = 0; v < kHeight; ++v) {
+              for (int u = 0; u < kWidth; ++u) {
+                const int from = flip ? kWidth - 1 - u : u;
+                target.imageBits[v * target.stride + u] = background[v * kWidth + from];
+              }
+            }
+            const uint16_t f = static_cast<uint16_t>(flags | (flip ? kBlobFlipHorizontal : 0));
+            ASSERT_EQ(ZVDrawBlob(id, 0, 0, f, alpha), 0);
+            for (int v = 0; v < kHeight; ++v) {
+              for (int u = 0; u < kWidth; ++u) {
+                const int at = flip ? kWidth - 1 - u : u;
+                pictures[flip].push_back(target.imageBits[v * target.stride + at]);
+              }
+            }
           }
-        }
-        const uint16_t f = static_cast<uint16_t>(flags | (flip ? kBlobFlipHorizontal : 0));
-        ASSERT_EQ(ZVDrawBlob(uint16_t{20}, 0, 0, f, alpha), 0);
-        for (int v = 0; v < kHeight; ++v) {
-          for (int u = 0; u < kWidth; ++u) {
-            const int at = flip ? kWidth - 1 - u : u;
-            pictures[flip].push_back(target.imageBits[v * target.stride + at]);
-          }
+          ASSERT_EQ(pictures[0], pictures[1])
+              << vectorBytes << "-byte vectors, blob " << id << " flags " << flags << " alpha " << alpha;
         }
       }
-      ASSERT_EQ(pictures[0], pictures[1]) << "flags " << flags << " alpha " << alpha;
     }
   }
+  ZVSetBlobSpanBytes(widest);
 }
 
 TEST_F(GraphicsTest, HitTestAndHandMadeSet) {
