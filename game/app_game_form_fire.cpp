@@ -28,7 +28,6 @@ constexpr uint16_t kStringScrambleTitle = 2344;
 constexpr uint16_t kStringTooMuchFire = 2345;
 constexpr uint16_t kStringShaking = 2346;
 constexpr uint16_t kStringOk = 1012;
-constexpr int kLayoutBoardX = 65;
 constexpr int kLayoutScreenH = 136;
 // Mascot rows of the special tiles and the scramble.
 constexpr uint32_t kRowScramble = 18;
