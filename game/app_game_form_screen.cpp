@@ -214,6 +214,8 @@ int32_t CAppGameForm::onFormEvent(const ZVFFormEvent* event) {
 void CAppGameForm::releaseResources() {
   CZVFGraphics* g = graphics();
   if (!g || !m_resourcesLoaded) return;
+  // The tiles' compositions point into the sets that go now.
+  if (m_pHost) m_pHost->forgetLayers();
   g->unloadPlane(kPlaneGame);
   g->unloadPlane(kPlaneBurnt);
   for (uint16_t set : kBlobSets) g->unloadBlobSet(set);

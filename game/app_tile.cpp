@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "framework/zvf_application.h"
 #include "framework/zvf_forward.h"
@@ -262,6 +263,31 @@ void CAppTile::draw(int glow) {
 
 void CAppTile::drawFace(int glow) {
   const bool burn = m_kind != kBurnt && showsBurn(m_state);
+  const bool glows = m_kind == kBonus1 || m_kind == kBonus2 || m_kind == kBonus3 || m_kind == kBonus4 ||
+                     m_kind == kFire;
+  // A face of opaque images only (no glow, mark, selection or cursor) is
+  // drawn from its composition, which the host keeps.
+  if (!burn && !glows && !m_selected && !m_cursor) {
+    AppFaceLayer layers[CAppFaceCache::kMaxLayers];
+    int count = 0;
+    const int sx = m_shakeX;
+    const int sy = m_shakeY;
+    if (m_anim.count() > 0) {
+      const uint16_t frame = static_cast<uint16_t>(std::abs(m_anim.currentImage()));
+      // The frame draws only where dirty, as CAnimFrames::draw decides.
+      if (m_pHost->isDirty(m_x + sx, m_y + sy, m_pHost->blobWidth(frame), m_pHost->blobHeight(frame))) {
+        layers[count++] = AppFaceLayer{frame, static_cast<int16_t>(sx), static_cast<int16_t>(sy),
+                                       m_anim.drawFlags()};
+      }
+    }
+    count += letterLayers(layers + count, sx, sy);
+    const uint16_t value = valueImage();
+    if (value) layers[count++] = AppFaceLayer{value, 0, 0, 0};
+    if (m_anim.alpha() == 255) {
+      m_pHost->drawLayers(layers, count, m_x, m_y);
+      return;
+    }
+  }
   int gx, gy, gw, gh;
   if (burn) {
     glowRect(kImageGlowFire, &gx, &gy, &gw, &gh);
@@ -280,6 +306,14 @@ void CAppTile::drawFace(int glow) {
   if (burn) m_pHost->fillRect(m_x, m_y, m_width, m_height, kAppBlendAdditive, glow, kRed);
   if (m_selected) m_pHost->fillRect(m_x + 2, m_y + 2, m_width - 4, m_height - 4, 0, kSelectionAlpha, kWhite);
 
+  AppFaceLayer letters[2];
+  const int n = letterLayers(letters, m_shakeX, m_shakeY);
+  for (int i = 0; i < n; ++i) m_pHost->drawBlob(letters[i].id, m_x + letters[i].x, m_y + letters[i].y, 0, 255);
+  if (const uint16_t value = valueImage()) m_pHost->drawBlob(value, m_x, m_y, 0, 255);
+  if (m_cursor) m_pHost->drawFrame(m_x, m_y, m_width, m_height, kCursorThickness, 255, kYellow);
+}
+
+int CAppTile::letterLayers(AppFaceLayer* out, int sx, int sy) const {
   const uint16_t glyph = static_cast<uint16_t>(kImageLetters + m_letterIndex);
   const int gy0 = sy + m_pHost->layout(kLayoutLetterY);
   const int glyphW = m_pHost->blobWidth(glyph);
@@ -288,20 +322,19 @@ void CAppTile::drawFace(int glow) {
     const int overlap = m_pHost->layout(kLayoutQOverlap);
     const int total = glyphW + uW - overlap;
     const int left = sx + (m_width - total) / 2;
-    m_pHost->drawBlob(glyph, left, gy0, 0, 255);
-    m_pHost->drawBlob(kImageSmallU, left + glyphW - overlap, gy0, 0, 255);
-  } else {
-    m_pHost->drawBlob(glyph, sx + (m_width - glyphW) / 2, gy0, 0, 255);
+    out[0] = AppFaceLayer{glyph, static_cast<int16_t>(left), static_cast<int16_t>(gy0), 0};
+    out[1] = AppFaceLayer{kImageSmallU, static_cast<int16_t>(left + glyphW - overlap), static_cast<int16_t>(gy0), 0};
+    return 2;
   }
+  out[0] = AppFaceLayer{glyph, static_cast<int16_t>(sx + (m_width - glyphW) / 2), static_cast<int16_t>(gy0), 0};
+  return 1;
+}
 
-  if (m_value >= 8) {
-    m_pHost->drawBlob(kImageValueHigh, m_x, m_y, 0, 255);
-  } else if (m_value >= 5) {
-    m_pHost->drawBlob(kImageValueMid, m_x, m_y, 0, 255);
-  } else if (m_value >= 2) {
-    m_pHost->drawBlob(kImageValueLow, m_x, m_y, 0, 255);
-  }
-  if (m_cursor) m_pHost->drawFrame(m_x, m_y, m_width, m_height, kCursorThickness, 255, kYellow);
+uint16_t CAppTile::valueImage() const {
+  if (m_value >= 8) return kImageValueHigh;
+  if (m_value >= 5) return kImageValueMid;
+  if (m_value >= 2) return kImageValueLow;
+  return 0;
 }
 
 void CAppTile::drawMarker() {

@@ -13,6 +13,7 @@
 
 #include "framework/zvf_object.h"
 #include "game/app_anim_frames.h"
+#include "game/app_face_cache.h"
 
 class CAppSpriteHost;
 class CAppTile;
@@ -188,6 +189,11 @@ class CAppTile : public CZVFObject {
   void placeMarker();
   void applyLetter(char16_t letter);
   void drawFace(int glow);
+  // The letter's glyphs (two for Q: the glyph and its small u) at their
+  // places from the tile's corner, the shake (sx, sy) included; the count.
+  int letterLayers(AppFaceLayer* out, int sx, int sy) const;
+  // The value mark's image, 0 for a value below 2.
+  uint16_t valueImage() const;
 
   CZVFApplication* m_pApp = nullptr;
   CAppSpriteHost* m_pHost = nullptr;
