@@ -44,8 +44,18 @@ ZVResourceGraphicsContent g_content;
 CAppApplication* g_app = nullptr;
 CAppGameForm* g_form = nullptr;
 
-// A new board falling in, with glowing tiles and the mascot walking in.
+// A new board falling in, with glowing tiles and the mascot walking in. The
+// game builds a board only as its screen loads, when everything is drawn
+// anew; here the tiles of the board before go, so their places are drawn
+// again (glows included).
 void makeBusy() {
+  for (int i = 0; i < CAppGameForm::kTileCount; ++i) {
+    if (const CAppTile* t = g_form->tile(i)) {
+      const int margin = t->width() / 4;
+      g_app->graphics()->invalidateRect(t->x() - margin, t->y() - margin, t->width() + 2 * margin,
+                                        t->height() + 2 * margin);
+    }
+  }
   g_form->createBoard();
   for (int i : {3, 11, 19, 27}) g_form->tile(i)->makeFire();
   for (int i : {5, 16, 33, 41}) g_form->tile(i)->setKind(i % 2 ? CAppTile::kBonus2 : CAppTile::kBonus4);

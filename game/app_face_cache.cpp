@@ -51,10 +51,11 @@ class ComposeScope {
   ComposeScope(const ComposeScope&) = delete;
   ComposeScope& operator=(const ComposeScope&) = delete;
 
-  void draw(Scratch* into, const ZVBlob* blob, int x, int y, uint16_t flags) {
+  // alpha: the platform's 1-256.
+  void draw(Scratch* into, const ZVBlob* blob, int x, int y, uint16_t flags, int alpha) {
     m_last = &into->plane;
     ZVDrawToPlane(&into->plane);
-    ZVDrawBlob(blob, x, y, flags, zv::kOpaque);
+    ZVDrawBlob(blob, x, y, flags, alpha);
   }
 
  private:
@@ -108,7 +109,7 @@ bool CAppFaceCache::Key::operator==(const Key& o) const {
     const Entry& a = entries[i];
     const Entry& b = o.entries[i];
     if (a.blob != b.blob || a.pixels != b.pixels || a.x != b.x || a.y != b.y || a.flags != b.flags ||
-        a.width != b.width || a.height != b.height) {
+        a.width != b.width || a.height != b.height || a.alpha != b.alpha) {
       return false;
     }
   }
@@ -123,24 +124,27 @@ size_t CAppFaceCache::KeyHash::operator()(const Key& k) const {
     const Key::Entry& e = k.entries[i];
     mix(reinterpret_cast<uintptr_t>(e.blob));
     mix(reinterpret_cast<uintptr_t>(e.pixels));
-    mix((static_cast<uint64_t>(static_cast<uint16_t>(e.x)) << 32) | (static_cast<uint64_t>(static_cast<uint16_t>(e.y)) << 16) |
-        e.flags);
+    mix((static_cast<uint64_t>(e.alpha) << 48) | (static_cast<uint64_t>(static_cast<uint16_t>(e.x)) << 32) |
+        (static_cast<uint64_t>(static_cast<uint16_t>(e.y)) << 16) | e.flags);
   }
   return static_cast<size_t>(h);
 }
 
 bool CAppFaceCache::makeKey(CZVFGraphics* g, const AppFaceLayer* layers, int count, Key* key) const {
   if (!g || !layers || count < 1 || count > kMaxLayers) return false;
-  key->count = count;
+  key->count = 0;
   for (int i = 0; i < count; ++i) {
     const AppFaceLayer& l = layers[i];
+    // A layer of opacity 0 is never queued: it is no part of the picture.
+    if (l.alpha == 0) continue;
     const ZVBlob* b = g->getBlob(l.id);
     if (!b || !b->hasMask || !b->mask || !b->pixels || (l.flags & ~kMirrors) != 0) return false;
     if (b->format != kBlobRgb565 && b->format != kBlobAlpha4) return false;
     if (b->width <= 0 || b->height <= 0 || b->width > kMaxSize || b->height > kMaxSize) return false;
-    key->entries[i] = Key::Entry{b, b->pixels, l.x, l.y, l.flags, b->width, b->height};
+    const int alpha = l.alpha >= 255 ? zv::kOpaque : l.alpha;
+    key->entries[key->count++] = Key::Entry{b, b->pixels, l.x, l.y, l.flags, b->width, b->height, alpha};
   }
-  return true;
+  return key->count > 0;
 }
 
 std::unique_ptr<CAppFaceCache::Face> CAppFaceCache::compose(const Key& key) {
@@ -190,12 +194,12 @@ std::unique_ptr<CAppFaceCache::Face> CAppFaceCache::compose(const Key& key) {
         }
       }
       Scratch marks(w, h, 0, true);
-      scope.draw(&marks, &b, ox, oy, e.flags);
+      scope.draw(&marks, &b, ox, oy, e.flags, e.alpha);
       for (size_t p = 0; p < n; ++p) {
         if ((marks.mask[p] == 0) != (covered[i][p] != 0)) return face;
       }
-      scope.draw(&low, &b, ox, oy, e.flags);
-      scope.draw(&high, &b, ox, oy, e.flags);
+      scope.draw(&low, &b, ox, oy, e.flags, e.alpha);
+      scope.draw(&high, &b, ox, oy, e.flags, e.alpha);
     }
   }
 
@@ -213,7 +217,8 @@ std::unique_ptr<CAppFaceCache::Face> CAppFaceCache::compose(const Key& key) {
       mixed[p] = 1;
     }
   }
-  const auto makePiece = [&](const std::vector<uint8_t>& in, const std::vector<uint16_t>& values, uint8_t format) {
+  const auto makePiece = [&](const std::vector<uint8_t>& in, const std::vector<uint16_t>& values, uint8_t format,
+                             int alpha) {
     auto piece = std::make_unique<Piece>();
     MaskWriter writer(&piece->mask);
     for (int v = 0; v < h; ++v) writer.row(in, static_cast<size_t>(v) * w, w);
@@ -232,10 +237,11 @@ std::unique_ptr<CAppFaceCache::Face> CAppFaceCache::compose(const Key& key) {
     b.maskLength = static_cast<uint32_t>(piece->mask.size());
     piece->x = left;
     piece->y = top;
+    piece->alpha = alpha;
     return piece;
   };
   if (std::find(solid.begin(), solid.end(), 1) != solid.end()) {
-    face->pieces.push_back(makePiece(solid, low.image, kBlobRgb565));
+    face->pieces.push_back(makePiece(solid, low.image, kBlobRgb565, zv::kOpaque));
   }
   for (int i = 0; i < key.count; ++i) {
     std::vector<uint8_t> part(n, 0);
@@ -244,7 +250,10 @@ std::unique_ptr<CAppFaceCache::Face> CAppFaceCache::compose(const Key& key) {
       part[p] = covered[i][p] & mixed[p];
       some = some || part[p];
     }
-    if (some) face->pieces.push_back(makePiece(part, source[i], key.entries[i].blob->format));
+    if (some) {
+      const Key::Entry& e = key.entries[i];
+      face->pieces.push_back(makePiece(part, source[i], e.blob->format, e.alpha));
+    }
   }
 
   // The pieces must leave every pixel as the layers did.
@@ -252,8 +261,8 @@ std::unique_ptr<CAppFaceCache::Face> CAppFaceCache::compose(const Key& key) {
   {
     ComposeScope scope;
     for (const auto& piece : face->pieces) {
-      scope.draw(&checkLow, &piece->blob, 0, 0, 0);
-      scope.draw(&checkHigh, &piece->blob, 0, 0, 0);
+      scope.draw(&checkLow, &piece->blob, 0, 0, 0, piece->alpha);
+      scope.draw(&checkHigh, &piece->blob, 0, 0, 0, piece->alpha);
     }
   }
   if (checkLow.image != low.image || checkHigh.image != high.image) {
@@ -275,7 +284,10 @@ bool CAppFaceCache::draw(CZVFGraphics* g, const AppFaceLayer* layers, int count,
   }
   const Face& face = *it->second;
   if (!face.usable) return false;
-  for (const auto& piece : face.pieces) g->drawBlob(&piece->blob, x + piece->x, y + piece->y, 0, 255);
+  // The graphics wrapper takes 255 for opaque.
+  for (const auto& piece : face.pieces) {
+    g->drawBlob(&piece->blob, x + piece->x, y + piece->y, 0, std::min(piece->alpha, 255));
+  }
   return true;
 }
 

@@ -7,9 +7,10 @@
 // blob, which draws as plain copies; the pixels that still blend with what
 // lies under them keep each layer's own pixels there, drawn in the layers'
 // order. Every pixel therefore ends exactly as the layers drawn one by one
-// would leave it, under any clip. Only masked blobs of formats 17 and 19
-// drawn opaquely are composed; other layer lists are refused and the caller
-// draws the layers itself.
+// would leave it, under any clip. Only masked blobs of formats 17 and 19 are
+// composed; other layer lists are refused and the caller draws the layers
+// itself. A layer's opacity is part of what is composed: a glow at each of
+// its strengths is a composition of its own.
 //
 // The compositions point into the blob sets they were made from: forget
 // them (clear) before those sets go. Main thread only.
@@ -26,12 +27,14 @@
 class CZVFGraphics;
 
 // One layer: blob id drawn with its top-left corner at (x, y) from the
-// picture's origin, with the drawing flags (mirror) and opacity 255.
+// picture's origin, with the drawing flags (mirror) and the opacity (0-255,
+// 255 opaque; a layer of opacity 0 draws nothing).
 struct AppFaceLayer {
   uint16_t id = 0;
   int16_t x = 0;
   int16_t y = 0;
   uint16_t flags = 0;
+  uint8_t alpha = 255;
 };
 
 class CAppFaceCache {
@@ -50,8 +53,8 @@ class CAppFaceCache {
   // Queues the picture of the layers with its origin at (x, y) on g's pipe,
   // composing it first when it is new. False (nothing queued) when the
   // layers cannot be composed: more than kMaxLayers, a blob that is missing,
-  // unmasked or of another format, a flag other than the mirrors, or a
-  // picture larger than kMaxSize.
+  // unmasked or of another format, a flag other than the mirrors, a picture
+  // larger than kMaxSize, or no layer of any opacity.
   bool draw(CZVFGraphics* g, const AppFaceLayer* layers, int count, int x, int y);
   // Flushes g's pipe (queued records may point into the compositions) and
   // forgets every composition.
@@ -68,6 +71,7 @@ class CAppFaceCache {
       int16_t x, y;
       uint16_t flags;
       int16_t width, height;
+      int alpha;  // the platform's 1-256
     } entries[kMaxLayers] = {};
     bool operator==(const Key& o) const;
   };
@@ -80,7 +84,7 @@ class CAppFaceCache {
     std::vector<uint8_t> mask;
     std::vector<uint16_t> pixels;
     int x = 0, y = 0;  // from the picture's origin
-    uint16_t flags = 0;
+    int alpha = 255;
   };
   struct Face {
     bool usable = false;  // false: the layers are drawn one by one

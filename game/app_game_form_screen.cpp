@@ -334,7 +334,14 @@ void CAppGameForm::animateGauge(int32_t dt) {
   } else {
     m_pHost->resetIdleFrames();
   }
+  // The gauge's rectangle is drawn again when what it shows has changed: its
+  // image or where the image stands in it.
   const uint16_t image = static_cast<uint16_t>((wide ? kImageGaugeLying : kImageGaugeUpright) + m_level % 12);
+  const int32_t shownAt = wide ? m_pHost->xToPixels(m_gaugePos) : m_pHost->yToPixels(m_gaugePos);
+  if (m_gaugeShown && image == m_gaugeShownImage && shownAt == m_gaugeShownAt) return;
+  m_gaugeShown = 1;
+  m_gaugeShownImage = image;
+  m_gaugeShownAt = shownAt;
   m_pHost->invalidate(bounds().x + m_pHost->layout(kLayoutGaugeX), bounds().y + m_pHost->layout(kLayoutGaugeY),
                       m_pHost->blobWidth(image), m_pHost->blobHeight(image));
 }

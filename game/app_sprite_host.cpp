@@ -73,7 +73,9 @@ void CAppSpriteHost::drawLayers(const AppFaceLayer* layers, int count, int x, in
     if (!m_pFaces) m_pFaces = std::make_unique<CAppFaceCache>();
     if (m_pFaces->draw(g, layers, count, x, y)) return;
   }
-  for (int i = 0; i < count; ++i) drawBlob(layers[i].id, x + layers[i].x, y + layers[i].y, layers[i].flags, 255);
+  for (int i = 0; i < count; ++i) {
+    drawBlob(layers[i].id, x + layers[i].x, y + layers[i].y, layers[i].flags, layers[i].alpha);
+  }
 }
 
 void CAppSpriteHost::forgetLayers() {

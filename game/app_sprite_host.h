@@ -47,9 +47,9 @@ class CAppSpriteHost {
   virtual void invalidate(int x, int y, int width, int height);
   virtual bool isDirty(int x, int y, int width, int height);
   virtual void drawBlob(uint16_t id, int x, int y, uint16_t flags, int alpha);
-  // The layers drawn in order, opaque, each at (x, y) plus its offset, as
-  // drawBlob would draw them one by one; the application's host draws a
-  // composition of them that it keeps (CAppFaceCache).
+  // The layers drawn in order, each at (x, y) plus its offset, as drawBlob
+  // would draw them one by one; the application's host draws a composition
+  // of them that it keeps (CAppFaceCache).
   virtual void drawLayers(const AppFaceLayer* layers, int count, int x, int y);
   // Forgets the kept compositions: called before the blob sets they were
   // made from go, and after new ones came.

@@ -263,11 +263,11 @@ void CAppTile::draw(int glow) {
 
 void CAppTile::drawFace(int glow) {
   const bool burn = m_kind != kBurnt && showsBurn(m_state);
-  const bool glows = m_kind == kBonus1 || m_kind == kBonus2 || m_kind == kBonus3 || m_kind == kBonus4 ||
-                     m_kind == kFire;
-  // A face of opaque images only (no glow, mark, selection or cursor) is
-  // drawn from its composition, which the host keeps.
-  if (!burn && !glows && !m_selected && !m_cursor) {
+  // A face without a burn mark, selection or cursor is images only: it is
+  // drawn from compositions that the host keeps, the tile and its glow in
+  // one (a composition for each strength of the glow), the letter and the
+  // value mark in another.
+  if (!burn && !m_selected && !m_cursor && m_anim.alpha() == 255) {
     AppFaceLayer layers[CAppFaceCache::kMaxLayers];
     int count = 0;
     const int sx = m_shakeX;
@@ -280,13 +280,26 @@ void CAppTile::drawFace(int glow) {
                                        m_anim.drawFlags()};
       }
     }
-    count += letterLayers(layers + count, sx, sy);
-    const uint16_t value = valueImage();
-    if (value) layers[count++] = AppFaceLayer{value, 0, 0, 0};
-    if (m_anim.alpha() == 255) {
-      m_pHost->drawLayers(layers, count, m_x, m_y);
-      return;
+    int gx, gy, gw, gh;
+    if (m_kind == kBonus1 || m_kind == kBonus2 || m_kind == kBonus3 || m_kind == kBonus4) {
+      glowRect(kImageGlowBonus, &gx, &gy, &gw, &gh);
+      layers[count++] = AppFaceLayer{kImageGlowBonus, static_cast<int16_t>(gx - m_x), static_cast<int16_t>(gy - m_y),
+                                     0, static_cast<uint8_t>(std::clamp(glow / 2, 0, 255))};
+    } else if (m_kind == kFire) {
+      glowRect(kImageGlowFire, &gx, &gy, &gw, &gh);
+      layers[count++] = AppFaceLayer{kImageGlowFire, static_cast<int16_t>(gx - m_x + sx),
+                                     static_cast<int16_t>(gy - m_y + sy), 0, static_cast<uint8_t>(std::clamp(glow, 0, 255))};
     }
+    const bool glows = m_kind == kBonus1 || m_kind == kBonus2 || m_kind == kBonus3 || m_kind == kBonus4 ||
+                       m_kind == kFire;
+    if (glows && count > 0) {
+      m_pHost->drawLayers(layers, count, m_x, m_y);
+      count = 0;
+    }
+    count += letterLayers(layers + count, sx, sy);
+    if (const uint16_t value = valueImage()) layers[count++] = AppFaceLayer{value, 0, 0, 0};
+    m_pHost->drawLayers(layers, count, m_x, m_y);
+    return;
   }
   int gx, gy, gw, gh;
   if (burn) {

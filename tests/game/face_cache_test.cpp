@@ -1,8 +1,9 @@
 // Composed pictures of stacked blobs: every case draws its layers one by one
 // and then as the cache's composition over the same busy background, with
 // and without a clip that cuts the picture, and the two back buffers must be
-// equal in every pixel; a second draw uses the composition made by the
-// first. Layer lists the cache cannot compose are refused and queue nothing.
+// equal in every pixel; layers at part strength (glows) included. A second
+// draw uses the composition made by the first. Layer lists the cache cannot
+// compose are refused and queue nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -119,6 +120,10 @@ TEST_F(FaceCacheTest, CompositionsDrawWhatTheLayersDraw) {
       {"nothing fully opaque", {{kFaint, 0, 0, 0}, {kFaint, 3, 2, kBlobFlipHorizontal}}},
       {"RGB565 under and over format 19", {{kPlain, 0, 0, 0}, {kLetter, 2, 1, 0}, {kPlain, 6, 6, 0}}},
       {"the same image twice", {{kTile, 0, 0, 0}, {kTile, 0, 0, 0}}},
+      {"a glow at part strength between tile and letter",
+       {{kTile, 0, 0, 0}, {kFaint, -3, -2, 0, 90}, {kLetter, 7, 5, 0}, {kMark, 0, 0, 0}}},
+      {"format 19 at part strength over RGB565", {{kPlain, 0, 0, 0}, {kTile, -4, -4, 0, 1}}},
+      {"a layer of opacity 0 is no part of it", {{kTile, 0, 0, 0}, {kLetter, 7, 5, 0, 0}}},
   };
   struct Clip {
     bool on;
@@ -131,7 +136,7 @@ TEST_F(FaceCacheTest, CompositionsDrawWhatTheLayersDraw) {
       const int x = 100, y = 104;
       if (clip.on) graphics().pushClipRect(clip.x, clip.y, clip.w, clip.h);
       paintBackground();
-      for (const AppFaceLayer& l : c.layers) graphics().drawBlob(l.id, x + l.x, y + l.y, l.flags, 255);
+      for (const AppFaceLayer& l : c.layers) graphics().drawBlob(l.id, x + l.x, y + l.y, l.flags, l.alpha);
       graphics().flush();
       const std::vector<uint16_t> layered = backBuffer();
 
@@ -158,6 +163,7 @@ TEST_F(FaceCacheTest, RefusesWhatItCannotCompose) {
       {"additive flag", {{kTile, 0, 0, kBlobAdditive}}},
       {"too wide", {{kWide, 0, 0, 0}}},
       {"spread too far", {{kTile, 0, 0, 0}, {kTile, 120, 0, 0}}},
+      {"nothing of any opacity", {{kTile, 0, 0, 0, 0}}},
       {"too many layers",
        std::vector<AppFaceLayer>(CAppFaceCache::kMaxLayers + 1, AppFaceLayer{kTile, 0, 0, 0})},
   };
