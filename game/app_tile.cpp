@@ -129,7 +129,14 @@ void CAppTile::invalidateArea() {
     right = std::max(right, gx + gw + 1);
     bottom = std::max(bottom, gy + gh + 1);
   }
-  m_pHost->invalidate(x, y, right - x, bottom - y);
+  invalidateVisible(x, y, right - x, bottom - y);
+}
+
+void CAppTile::invalidateVisible(int x, int y, int width, int height) {
+  // A tile falling in from above the screen changes nothing that shows,
+  // while the grid would count an area above the screen to its top row.
+  if (y + height < 0) return;
+  m_pHost->invalidate(x, y, width, height);
 }
 
 void CAppTile::update() {
@@ -229,10 +236,12 @@ void CAppTile::update() {
   if (m_kind >= kBonus1 && m_kind <= kBonus3) {
     const int inset = m_pHost->layout(kLayoutGlowInset);
     const int grow = m_pHost->layout(kLayoutGlowGrow);
-    m_pHost->invalidate(m_x - inset, m_y - inset, m_width + grow, m_height + grow);
+    invalidateVisible(m_x - inset, m_y - inset, m_width + grow, m_height + grow);
   }
 
-  if (m_anim.advance(m_pHost)) m_anim.invalidate(m_pHost, m_x + m_shakeX, m_y + m_shakeY);
+  if (m_anim.advance(m_pHost)) {
+    invalidateVisible(m_x + m_shakeX, m_y + m_shakeY, m_anim.getWidth(m_pHost), m_anim.getHeight(m_pHost));
+  }
 
   // Last: the screen may remove this tile from inside the call.
   if (countdownEnded && m_pScreen) m_pScreen->tileCountdownEnded(this);

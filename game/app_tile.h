@@ -185,6 +185,8 @@ class CAppTile : public CZVFObject {
   // The area a tile's drawing may cover: the tile and the larger glow,
   // centred on it, with room for the shake.
   void invalidateArea();
+  // Invalidates the rectangle unless it lies wholly above the screen.
+  void invalidateVisible(int x, int y, int width, int height);
   void glowRect(uint16_t image, int* x, int* y, int* w, int* h) const;
   void placeMarker();
   void applyLetter(char16_t letter);

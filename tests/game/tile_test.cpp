@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -221,6 +222,34 @@ TEST(Tile, FallLandsOnTheRestPlace) {
   EXPECT_EQ(t.targetY(), 226);
   while (t.isFalling()) t.update();
   EXPECT_EQ(t.y(), 226);
+}
+
+// Falling in from above the screen, glowing and animated, a tile marks
+// nothing while all it covers lies above the screen's top; once any of it
+// reaches the screen, every area it marks reaches the screen too.
+TEST(Tile, FallingAboveTheScreenMarksNothing) {
+  for (uint32_t kind : {CAppTile::kPlain, CAppTile::kFire, CAppTile::kBonus2}) {
+    SCOPED_TRACE(kind);
+    HostDouble host;
+    host.layouts[CAppTile::kLayoutGlowInset] = 4;
+    host.layouts[CAppTile::kLayoutGlowGrow] = 8;
+    CAppTile t;
+    t.setHost(&host);
+    ASSERT_EQ(t.init(kind, 100, 60, 3, 600, u'A', false), 0);
+    bool sawMarks = false;
+    while (t.isFalling()) {
+      host.invalidated.clear();
+      const int before = t.y();
+      t.update();
+      // The largest area a tile may cover: the glows (32 x 32) around it.
+      const bool above = std::max(before, static_cast<int>(t.y())) + 24 + 5 < 0;
+      if (above) EXPECT_TRUE(host.invalidated.empty()) << "at " << t.y();
+      for (const Draw& d : host.invalidated) EXPECT_GE(d.y + d.h, 0) << "at " << t.y();
+      sawMarks = sawMarks || !host.invalidated.empty();
+    }
+    EXPECT_TRUE(sawMarks);
+    EXPECT_EQ(t.y(), 60);
+  }
 }
 
 TEST(Tile, RefusesBadKindsAndLetters) {
