@@ -135,7 +135,7 @@ bool CAppFaceCache::makeKey(CZVFGraphics* g, const AppFaceLayer* layers, int cou
   key->count = 0;
   for (int i = 0; i < count; ++i) {
     const AppFaceLayer& l = layers[i];
-    // A layer of opacity 0 is never queued: it is no part of the picture.
+    // A layer of opacity 0 is never queued: it adds nothing to the picture.
     if (l.alpha == 0) continue;
     const ZVBlob* b = g->getBlob(l.id);
     if (!b || !b->hasMask || !b->mask || !b->pixels || (l.flags & ~kMirrors) != 0) return false;
@@ -244,15 +244,15 @@ std::unique_ptr<CAppFaceCache::Face> CAppFaceCache::compose(const Key& key) {
     face->pieces.push_back(makePiece(solid, low.image, kBlobRgb565, zv::kOpaque));
   }
   for (int i = 0; i < key.count; ++i) {
-    std::vector<uint8_t> part(n, 0);
+    std::vector<uint8_t> share(n, 0);
     bool some = false;
     for (size_t p = 0; p < n; ++p) {
-      part[p] = covered[i][p] & mixed[p];
-      some = some || part[p];
+      share[p] = covered[i][p] & mixed[p];
+      some = some || share[p];
     }
     if (some) {
       const Key::Entry& e = key.entries[i];
-      face->pieces.push_back(makePiece(part, source[i], e.blob->format, e.alpha));
+      face->pieces.push_back(makePiece(share, source[i], e.blob->format, e.alpha));
     }
   }
 

@@ -9,7 +9,7 @@
 // order. Every pixel therefore ends exactly as the layers drawn one by one
 // would leave it, under any clip. Only masked blobs of formats 17 and 19 are
 // composed; other layer lists are refused and the caller draws the layers
-// itself. A layer's opacity is part of what is composed: a glow at each of
+// itself. A layer's opacity belongs to what is composed: a glow at each of
 // its strengths is a composition of its own.
 //
 // The compositions point into the blob sets they were made from: forget

@@ -1,7 +1,7 @@
 // Composed pictures of stacked blobs: every case draws its layers one by one
 // and then as the cache's composition over the same busy background, with
 // and without a clip that cuts the picture, and the two back buffers must be
-// equal in every pixel; layers at part strength (glows) included. A second
+// equal in every pixel; weaker layers (glows) included. A second
 // draw uses the composition made by the first. Layer lists the cache cannot
 // compose are refused and queue nothing.
 #include <gtest/gtest.h>
@@ -120,10 +120,10 @@ TEST_F(FaceCacheTest, CompositionsDrawWhatTheLayersDraw) {
       {"nothing fully opaque", {{kFaint, 0, 0, 0}, {kFaint, 3, 2, kBlobFlipHorizontal}}},
       {"RGB565 under and over format 19", {{kPlain, 0, 0, 0}, {kLetter, 2, 1, 0}, {kPlain, 6, 6, 0}}},
       {"the same image twice", {{kTile, 0, 0, 0}, {kTile, 0, 0, 0}}},
-      {"a glow at part strength between tile and letter",
+      {"a weaker glow between tile and letter",
        {{kTile, 0, 0, 0}, {kFaint, -3, -2, 0, 90}, {kLetter, 7, 5, 0}, {kMark, 0, 0, 0}}},
-      {"format 19 at part strength over RGB565", {{kPlain, 0, 0, 0}, {kTile, -4, -4, 0, 1}}},
-      {"a layer of opacity 0 is no part of it", {{kTile, 0, 0, 0}, {kLetter, 7, 5, 0, 0}}},
+      {"weaker format 19 over RGB565", {{kPlain, 0, 0, 0}, {kTile, -4, -4, 0, 1}}},
+      {"a layer of opacity 0 adds nothing", {{kTile, 0, 0, 0}, {kLetter, 7, 5, 0, 0}}},
   };
   struct Clip {
     bool on;
