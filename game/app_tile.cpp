@@ -133,9 +133,12 @@ void CAppTile::invalidateArea() {
 }
 
 void CAppTile::invalidateVisible(int x, int y, int width, int height) {
-  // A tile falling in from above the screen changes nothing that shows,
-  // while the grid would count an area above the screen to its top row.
-  if (y + height < 0) return;
+  // A tile falling in from above the board changes nothing that shows: on
+  // the board it draws inside the board's clip, and only a flying tile
+  // draws anywhere on the screen (the grid would count an area above the
+  // screen to its top row).
+  const int top = m_state == kFlying ? 0 : std::max<int>(0, m_pHost->layout(kLayoutBoardClipY));
+  if (y + height < top) return;
   m_pHost->invalidate(x, y, width, height);
 }
 

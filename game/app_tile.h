@@ -58,6 +58,7 @@ class CAppTile : public CZVFObject {
 
   // Layout entries the tile reads.
   enum : int {
+    kLayoutBoardClipY = 52,  // top of the board's clip, inside which board tiles draw
     kLayoutQOverlap = 45,  // pixels by which Q and its small u overlap
     kLayoutLetterY = 46,   // glyph top below the tile top
     kLayoutGlowInset = 54,
@@ -185,7 +186,8 @@ class CAppTile : public CZVFObject {
   // The area a tile's drawing may cover: the tile and the larger glow,
   // centred on it, with room for the shake.
   void invalidateArea();
-  // Invalidates the rectangle unless it lies wholly above the screen.
+  // Invalidates the rectangle unless it lies wholly above what the tile can
+  // show on: the board's clip, or the screen while it flies.
   void invalidateVisible(int x, int y, int width, int height);
   void glowRect(uint16_t image, int* x, int* y, int* w, int* h) const;
   void placeMarker();
