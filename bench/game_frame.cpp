@@ -5,6 +5,12 @@
 // - BM_IdleFrame: the same screen with nothing dirty;
 // each against the floor, one plain copy of a 480 x 640 RGB565 frame buffer.
 // Goal: a busy frame under 2 frame-buffer copies.
+//
+// The frame is the game's own: the screens below the game screen are those a
+// game start leaves (the player form alone), and the clock moves by the busy
+// frame period before every step, as the frame timer does while the board is
+// busy. The player has the hints off, so that no hint pop-up stops the game
+// once the first board has settled.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +20,7 @@
 
 #include "bench_ratios.h"
 #include "compat/gdi.h"
+#include "compat/tick_clock.h"
 #include "frame_window.h"
 #include "framework/zvf_form_handler.h"
 #include "framework/zvf_graphics.h"
@@ -22,6 +29,7 @@
 #include "game/app_game_form.h"
 #include "game/app_direct_start.h"
 #include "game/app_moth.h"
+#include "game/app_user_form.h"
 #include "platform/ctl_state.h"
 #include "platform/zv_database_path.h"
 #include "platform/zv_resource_graphics_content.h"
@@ -36,8 +44,18 @@ ZVResourceGraphicsContent g_content;
 CAppApplication* g_app = nullptr;
 CAppGameForm* g_form = nullptr;
 
-// A new board falling in, with glowing tiles and the mascot walking in.
+// A new board falling in, with glowing tiles and the mascot walking in. The
+// game builds a board only as its screen loads, when everything is drawn
+// anew; here the tiles of the board before go, so their places are drawn
+// again (glows included).
 void makeBusy() {
+  for (int i = 0; i < CAppGameForm::kTileCount; ++i) {
+    if (const CAppTile* t = g_form->tile(i)) {
+      const int margin = t->width() / 4;
+      g_app->graphics()->invalidateRect(t->x() - margin, t->y() - margin, t->width() + 2 * margin,
+                                        t->height() + 2 * margin);
+    }
+  }
   g_form->createBoard();
   for (int i : {3, 11, 19, 27}) g_form->tile(i)->makeFire();
   for (int i : {5, 16, 33, 41}) g_form->tile(i)->setKind(i % 2 ? CAppTile::kBonus2 : CAppTile::kBonus4);
@@ -56,12 +74,23 @@ bool startApplication() {
   ZVSetContentFolder(QM_BINARY_DIR);
   if (ZVCreateResourceSet() != 0 || ZVAddResourceSources() != 0) return false;
   if (!benchframe::startWindowGraphics(&g_content)) return false;
+  compat::setVirtualClock(true, 100000);
   g_app = new CAppApplication;
   if (g_app->initialise() != 0) return false;
   ZVSeedRandom(74);
+  // A game start closes every screen above the player form (the title and,
+  // without players, the creation screen) before the game screen opens.
+  CZVFFormHandler* forms = g_app->ui()->formHandler();
+  forms->closeFormsUntil(CAppUserForm::kFormId);
+  forms->tick();
+  // A player with the hints off: no pop-up stops the game when the board
+  // settles, so that every frame measured is the game screen's.
+  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(CAppUserForm::kFormId));
+  if (!user) return false;
+  user->setHints(0);
   if (AppOpenGameScreen(g_app, 0) != 0) return false;
-  g_form = dynamic_cast<CAppGameForm*>(g_app->ui()->formHandler()->findForm(CAppGameForm::kFormId));
-  if (!g_form) return false;
+  g_form = dynamic_cast<CAppGameForm*>(forms->findForm(CAppGameForm::kFormId));
+  if (!g_form || forms->formCount() != 2) return false;
   g_app->redraw();
   GdiFlush();
   return true;
@@ -76,6 +105,13 @@ void stopApplication() {
 
 BENCHMARK(BM_PlainCopy);
 
+// One frame: the frame period passes, the game steps and draws.
+void frame() {
+  compat::advanceVirtualClock(CAppApplication::kBusyPeriod * 10);
+  g_app->step();
+  g_app->renderFrame();
+}
+
 void BM_BusyFrame(benchmark::State& state) {
   makeBusy();
   for (auto _ : state) {
@@ -84,8 +120,7 @@ void BM_BusyFrame(benchmark::State& state) {
       makeBusy();
       state.ResumeTiming();
     }
-    g_app->step();
-    g_app->renderFrame();
+    frame();
     GdiFlush();
     benchmark::ClobberMemory();
   }
@@ -94,10 +129,7 @@ BENCHMARK(BM_BusyFrame);
 
 void BM_IdleFrame(benchmark::State& state) {
   // Everything settled and drawn once; then nothing is dirty.
-  for (int i = 0; i < 400 && g_form->isBoardBusy(); ++i) {
-    g_app->step();
-    g_app->renderFrame();
-  }
+  for (int i = 0; i < 400 && g_form->isBoardBusy(); ++i) frame();
   g_app->renderFrame();
   for (auto _ : state) {
     g_app->renderFrame();

@@ -169,6 +169,11 @@ void CZVFGraphics::drawBlob(uint16_t blobId, int x, int y, uint16_t flags, int a
   m_pipe->drawBlob(b, x, y, flags, platformAlpha(alpha));
 }
 
+void CZVFGraphics::drawBlob(const ZVBlob* blob, int x, int y, uint16_t flags, int alpha) {
+  if (!canQueue() || !blob) return;
+  m_pipe->drawBlob(blob, x, y, flags, platformAlpha(alpha));
+}
+
 void CZVFGraphics::drawBlobRow(uint16_t blobId, int x, int y, int right, uint16_t flags,
                                int alpha) {
   const int step = getBlobWidth(blobId);

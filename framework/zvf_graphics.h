@@ -69,6 +69,9 @@ class CZVFGraphics : public CZVFObject {
   // Drawing, queued on the pipe unless said otherwise; an id that names no
   // blob or plane queues nothing.
   void drawBlob(uint16_t blobId, int x, int y, uint16_t flags, int alpha);
+  // A blob of the caller's own, outside the table (a composed picture); the
+  // caller keeps it until the next flush. Null queues nothing.
+  void drawBlob(const ZVBlob* blob, int x, int y, uint16_t flags, int alpha);
   // Blob blobId repeated from x to the right while x < right, or from y down
   // while y < bottom, in steps of its size. A missing or empty blob draws
   // nothing (it would never advance).

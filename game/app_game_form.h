@@ -437,6 +437,11 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
   int16_t m_glowStep = 3;
   int32_t m_gaugePos = 0;
   uint8_t m_gaugeArrived = 0;
+  // What the gauge's rectangle was last invalidated for: image and pixel
+  // position of the image along the gauge.
+  uint8_t m_gaugeShown = 0;
+  uint16_t m_gaugeShownImage = 0;
+  int32_t m_gaugeShownAt = 0;
   uint8_t m_standalone = 0;
   uint8_t m_resourcesLoaded = 0;
 

@@ -214,6 +214,8 @@ int32_t CAppGameForm::onFormEvent(const ZVFFormEvent* event) {
 void CAppGameForm::releaseResources() {
   CZVFGraphics* g = graphics();
   if (!g || !m_resourcesLoaded) return;
+  // The tiles' compositions point into the sets that go now.
+  if (m_pHost) m_pHost->forgetLayers();
   g->unloadPlane(kPlaneGame);
   g->unloadPlane(kPlaneBurnt);
   for (uint16_t set : kBlobSets) g->unloadBlobSet(set);
@@ -337,7 +339,14 @@ void CAppGameForm::animateGauge(int32_t dt) {
   } else {
     m_pHost->resetIdleFrames();
   }
+  // The gauge's rectangle is drawn again when what it shows has changed: its
+  // image or where the image stands in it.
   const uint16_t image = static_cast<uint16_t>((wide ? kImageGaugeLying : kImageGaugeUpright) + m_level % 12);
+  const int32_t shownAt = wide ? m_pHost->xToPixels(m_gaugePos) : m_pHost->yToPixels(m_gaugePos);
+  if (m_gaugeShown && image == m_gaugeShownImage && shownAt == m_gaugeShownAt) return;
+  m_gaugeShown = 1;
+  m_gaugeShownImage = image;
+  m_gaugeShownAt = shownAt;
   m_pHost->invalidate(bounds().x + m_pHost->layout(kLayoutGaugeX), bounds().y + m_pHost->layout(kLayoutGaugeY),
                       m_pHost->blobWidth(image), m_pHost->blobHeight(image));
 }

@@ -15,6 +15,14 @@ CAppMinimise::CAppMinimise(CZVFApplication* owner) : CZVFMinimise(owner) {
 
 void CAppMinimise::draw() {
   CZVFGraphics* g = graphics();
-  if (!g) return;
+  if (!g || !isPresented(*g)) return;
   g->drawBlob(isPressed() ? kPressedImage : kImage, x(), y(), 0, 255);
+}
+
+bool CAppMinimise::isPresented(const CZVFGraphics& g) const {
+  if (g.isWholeScreenDirty()) return true;
+  for (const ZVFRect& r : g.frameRects()) {
+    if (r.x < x() + width() && x() < r.x + r.width && r.y < y() + height() && y() < r.y + r.height) return true;
+  }
+  return false;
 }

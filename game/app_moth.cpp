@@ -79,8 +79,20 @@ void CAppMoth::draw() {
     m_pHost->drawBlob(kImageBurnt, px, m_y, 0, 255);
     return;
   }
-  m_pHost->drawBlob(kImageBody, px, m_y, 0, 255);
-  if (m_anim.row() == kRowBlink) m_pHost->drawBlob(kImageBlinkBody, px, m_y, 0, 255);
+  AppFaceLayer layers[3];
+  int count = 0;
+  layers[count++] = AppFaceLayer{kImageBody, 0, 0, 0};
+  if (m_anim.row() == kRowBlink) layers[count++] = AppFaceLayer{kImageBlinkBody, 0, 0, 0};
+  // The frame draws only where dirty, as CAnimFrames::draw decides.
+  if (m_anim.count() > 0 && m_anim.alpha() == 255) {
+    const uint16_t frame = static_cast<uint16_t>(std::abs(m_anim.currentImage()));
+    if (m_pHost->isDirty(px, m_y, m_pHost->blobWidth(frame), m_pHost->blobHeight(frame))) {
+      layers[count++] = AppFaceLayer{frame, 0, 0, m_anim.drawFlags()};
+    }
+    m_pHost->drawLayers(layers, count, px, m_y);
+    return;
+  }
+  m_pHost->drawLayers(layers, count, px, m_y);
   m_anim.draw(m_pHost, px, m_y);
 }
 

@@ -1,6 +1,8 @@
 #include "game/app_object_clock.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "framework/zvf_application.h"
 #include "game/app_sprite_host.h"
@@ -20,10 +22,16 @@ void CAppObjectClock::place(int x, int y) {
   m_x = static_cast<int16_t>(x);
   m_y = static_cast<int16_t>(y);
   m_visible = 1;
+  m_shownValid = 0;
 }
 
 void CAppObjectClock::refresh() {
   if (!m_pHost || !m_visible) return;
+  char16_t text[kMaxChars + 1];
+  formatTime(text, kMaxChars + 1);
+  if (m_shownValid && std::u16string_view(text) == std::u16string_view(m_shown)) return;
+  std::copy(text, text + kMaxChars + 1, m_shown);
+  m_shownValid = 1;
   m_pHost->invalidate(m_x, m_y, m_pHost->blobWidth(kImageBackground), m_pHost->blobHeight(kImageBackground));
 }
 

@@ -21,7 +21,8 @@ class CAppObjectClock : public CZVFObject {
 
   void setHost(CAppSpriteHost* host) { m_pHost = host; }
   void place(int x, int y);
-  // Every frame: invalidates the clock's area.
+  // Every frame: invalidates the clock's area when the text it shows has
+  // changed (or was never shown); an unchanged face needs no drawing.
   void refresh();
   void draw();
   // The time as drawn: at most 10 characters, " pm", " am", " PM" and
@@ -38,6 +39,9 @@ class CAppObjectClock : public CZVFObject {
   CZVFApplication* m_pApp = nullptr;
   CAppSpriteHost* m_pHost = nullptr;
   uint8_t m_visible = 0;
+  // The text of the last refresh that invalidated; empty before the first.
+  char16_t m_shown[kMaxChars + 1] = {};
+  uint8_t m_shownValid = 0;
   int16_t m_x = 0;
   int16_t m_y = 0;
 };

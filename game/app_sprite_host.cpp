@@ -16,6 +16,9 @@ CAppSpriteHost::~CAppSpriteHost() = default;
 
 CAppSpriteHost* CAppSpriteHost::forApplication(CZVFApplication* app) {
   static CAppSpriteHost host;
+  // Another application: the compositions of the last one go with its
+  // pipe, which is gone or never to be flushed into them again.
+  if (host.m_pApp != app) host.m_pFaces.reset();
   host.m_pApp = app;
   return &host;
 }
@@ -62,6 +65,21 @@ bool CAppSpriteHost::isDirty(int x, int y, int width, int height) {
 
 void CAppSpriteHost::drawBlob(uint16_t id, int x, int y, uint16_t flags, int alpha) {
   if (m_pApp && m_pApp->graphics()) m_pApp->graphics()->drawBlob(id, x, y, flags, alpha);
+}
+
+void CAppSpriteHost::drawLayers(const AppFaceLayer* layers, int count, int x, int y) {
+  CZVFGraphics* g = m_pApp ? m_pApp->graphics() : nullptr;
+  if (g) {
+    if (!m_pFaces) m_pFaces = std::make_unique<CAppFaceCache>();
+    if (m_pFaces->draw(g, layers, count, x, y)) return;
+  }
+  for (int i = 0; i < count; ++i) {
+    drawBlob(layers[i].id, x + layers[i].x, y + layers[i].y, layers[i].flags, layers[i].alpha);
+  }
+}
+
+void CAppSpriteHost::forgetLayers() {
+  if (m_pFaces) m_pFaces->clear(m_pApp ? m_pApp->graphics() : nullptr);
 }
 
 void CAppSpriteHost::fillRect(int x, int y, int width, int height, uint16_t flags, int alpha,
@@ -116,6 +134,18 @@ int CAppSpriteHost::batteryPercent() {
 void CAppSpriteHost::currentTime(char16_t* buffer, int size) {
   if (size <= 0) return;
   buffer[0] = 0;
-  ZVFormatCurrentTime(buffer, static_cast<size_t>(size), false);
-  buffer[size - 1] = 0;
+  // Formatting asks the system for the user's time locale, which costs far
+  // more than a frame may; the text without seconds is kept for its minute.
+  ZVDateTime now;
+  ZVGetDateTime(&now);
+  const int key = ((now.year * 13 + now.month) * 32 + now.day) * 1440 + now.hour * 60 + now.minute;
+  if (key != m_timeKey) {
+    m_timeText[0] = 0;
+    ZVFormatTime(m_timeText, sizeof m_timeText / sizeof m_timeText[0], false, now.hour, now.minute, now.second);
+    m_timeText[sizeof m_timeText / sizeof m_timeText[0] - 1] = 0;
+    m_timeKey = key;
+  }
+  int n = 0;
+  for (; n < size - 1 && m_timeText[n]; ++n) buffer[n] = m_timeText[n];
+  buffer[n] = 0;
 }

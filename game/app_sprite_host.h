@@ -10,6 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "game/app_face_cache.h"
 
 class CZVFApplication;
 
@@ -44,6 +47,13 @@ class CAppSpriteHost {
   virtual void invalidate(int x, int y, int width, int height);
   virtual bool isDirty(int x, int y, int width, int height);
   virtual void drawBlob(uint16_t id, int x, int y, uint16_t flags, int alpha);
+  // The layers drawn in order, each at (x, y) plus its offset, as drawBlob
+  // would draw them one by one; the application's host draws a composition
+  // of them that it keeps (CAppFaceCache).
+  virtual void drawLayers(const AppFaceLayer* layers, int count, int x, int y);
+  // Forgets the kept compositions: called before the blob sets they were
+  // made from go, and after new ones came.
+  void forgetLayers();
   virtual void fillRect(int x, int y, int width, int height, uint16_t flags, int alpha, uint16_t colour);
   virtual void drawFrame(int x, int y, int width, int height, int thickness, int alpha, uint16_t colour);
   virtual void pushClip(int x, int y, int width, int height);
@@ -61,6 +71,10 @@ class CAppSpriteHost {
 
  private:
   CZVFApplication* m_pApp;
+  std::unique_ptr<CAppFaceCache> m_pFaces;
+  // The clock's text changes once a minute: the last one formatted.
+  int m_timeKey = -1;
+  char16_t m_timeText[16] = {};
 };
 
 // Blend flag of fills (additive light).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "framework/zvf_application.h"
 #include "framework/zvf_forward.h"
@@ -128,7 +129,17 @@ void CAppTile::invalidateArea() {
     right = std::max(right, gx + gw + 1);
     bottom = std::max(bottom, gy + gh + 1);
   }
-  m_pHost->invalidate(x, y, right - x, bottom - y);
+  invalidateVisible(x, y, right - x, bottom - y);
+}
+
+void CAppTile::invalidateVisible(int x, int y, int width, int height) {
+  // A tile falling in from above the board changes nothing that shows: on
+  // the board it draws inside the board's clip, and only a flying tile
+  // draws anywhere on the screen (the grid would count an area above the
+  // screen to its top row).
+  const int top = m_state == kFlying ? 0 : std::max<int>(0, m_pHost->layout(kLayoutBoardClipY));
+  if (y + height < top) return;
+  m_pHost->invalidate(x, y, width, height);
 }
 
 void CAppTile::update() {
@@ -228,10 +239,12 @@ void CAppTile::update() {
   if (m_kind >= kBonus1 && m_kind <= kBonus3) {
     const int inset = m_pHost->layout(kLayoutGlowInset);
     const int grow = m_pHost->layout(kLayoutGlowGrow);
-    m_pHost->invalidate(m_x - inset, m_y - inset, m_width + grow, m_height + grow);
+    invalidateVisible(m_x - inset, m_y - inset, m_width + grow, m_height + grow);
   }
 
-  if (m_anim.advance(m_pHost)) m_anim.invalidate(m_pHost, m_x + m_shakeX, m_y + m_shakeY);
+  if (m_anim.advance(m_pHost)) {
+    invalidateVisible(m_x + m_shakeX, m_y + m_shakeY, m_anim.getWidth(m_pHost), m_anim.getHeight(m_pHost));
+  }
 
   // Last: the screen may remove this tile from inside the call.
   if (countdownEnded && m_pScreen) m_pScreen->tileCountdownEnded(this);
@@ -262,6 +275,44 @@ void CAppTile::draw(int glow) {
 
 void CAppTile::drawFace(int glow) {
   const bool burn = m_kind != kBurnt && showsBurn(m_state);
+  // A face without a burn mark, selection or cursor is images only: it is
+  // drawn from compositions that the host keeps, the tile and its glow in
+  // one (a composition for each strength of the glow), the letter and the
+  // value mark in another.
+  if (!burn && !m_selected && !m_cursor && m_anim.alpha() == 255) {
+    AppFaceLayer layers[CAppFaceCache::kMaxLayers];
+    int count = 0;
+    const int sx = m_shakeX;
+    const int sy = m_shakeY;
+    if (m_anim.count() > 0) {
+      const uint16_t frame = static_cast<uint16_t>(std::abs(m_anim.currentImage()));
+      // The frame draws only where dirty, as CAnimFrames::draw decides.
+      if (m_pHost->isDirty(m_x + sx, m_y + sy, m_pHost->blobWidth(frame), m_pHost->blobHeight(frame))) {
+        layers[count++] = AppFaceLayer{frame, static_cast<int16_t>(sx), static_cast<int16_t>(sy),
+                                       m_anim.drawFlags()};
+      }
+    }
+    int gx, gy, gw, gh;
+    if (m_kind == kBonus1 || m_kind == kBonus2 || m_kind == kBonus3 || m_kind == kBonus4) {
+      glowRect(kImageGlowBonus, &gx, &gy, &gw, &gh);
+      layers[count++] = AppFaceLayer{kImageGlowBonus, static_cast<int16_t>(gx - m_x), static_cast<int16_t>(gy - m_y),
+                                     0, static_cast<uint8_t>(std::clamp(glow / 2, 0, 255))};
+    } else if (m_kind == kFire) {
+      glowRect(kImageGlowFire, &gx, &gy, &gw, &gh);
+      layers[count++] = AppFaceLayer{kImageGlowFire, static_cast<int16_t>(gx - m_x + sx),
+                                     static_cast<int16_t>(gy - m_y + sy), 0, static_cast<uint8_t>(std::clamp(glow, 0, 255))};
+    }
+    const bool glows = m_kind == kBonus1 || m_kind == kBonus2 || m_kind == kBonus3 || m_kind == kBonus4 ||
+                       m_kind == kFire;
+    if (glows && count > 0) {
+      m_pHost->drawLayers(layers, count, m_x, m_y);
+      count = 0;
+    }
+    count += letterLayers(layers + count, sx, sy);
+    if (const uint16_t value = valueImage()) layers[count++] = AppFaceLayer{value, 0, 0, 0};
+    m_pHost->drawLayers(layers, count, m_x, m_y);
+    return;
+  }
   int gx, gy, gw, gh;
   if (burn) {
     glowRect(kImageGlowFire, &gx, &gy, &gw, &gh);
@@ -280,6 +331,14 @@ void CAppTile::drawFace(int glow) {
   if (burn) m_pHost->fillRect(m_x, m_y, m_width, m_height, kAppBlendAdditive, glow, kRed);
   if (m_selected) m_pHost->fillRect(m_x + 2, m_y + 2, m_width - 4, m_height - 4, 0, kSelectionAlpha, kWhite);
 
+  AppFaceLayer letters[2];
+  const int n = letterLayers(letters, m_shakeX, m_shakeY);
+  for (int i = 0; i < n; ++i) m_pHost->drawBlob(letters[i].id, m_x + letters[i].x, m_y + letters[i].y, 0, 255);
+  if (const uint16_t value = valueImage()) m_pHost->drawBlob(value, m_x, m_y, 0, 255);
+  if (m_cursor) m_pHost->drawFrame(m_x, m_y, m_width, m_height, kCursorThickness, 255, kYellow);
+}
+
+int CAppTile::letterLayers(AppFaceLayer* out, int sx, int sy) const {
   const uint16_t glyph = static_cast<uint16_t>(kImageLetters + m_letterIndex);
   const int gy0 = sy + m_pHost->layout(kLayoutLetterY);
   const int glyphW = m_pHost->blobWidth(glyph);
@@ -288,20 +347,19 @@ void CAppTile::drawFace(int glow) {
     const int overlap = m_pHost->layout(kLayoutQOverlap);
     const int total = glyphW + uW - overlap;
     const int left = sx + (m_width - total) / 2;
-    m_pHost->drawBlob(glyph, left, gy0, 0, 255);
-    m_pHost->drawBlob(kImageSmallU, left + glyphW - overlap, gy0, 0, 255);
-  } else {
-    m_pHost->drawBlob(glyph, sx + (m_width - glyphW) / 2, gy0, 0, 255);
+    out[0] = AppFaceLayer{glyph, static_cast<int16_t>(left), static_cast<int16_t>(gy0), 0};
+    out[1] = AppFaceLayer{kImageSmallU, static_cast<int16_t>(left + glyphW - overlap), static_cast<int16_t>(gy0), 0};
+    return 2;
   }
+  out[0] = AppFaceLayer{glyph, static_cast<int16_t>(sx + (m_width - glyphW) / 2), static_cast<int16_t>(gy0), 0};
+  return 1;
+}
 
-  if (m_value >= 8) {
-    m_pHost->drawBlob(kImageValueHigh, m_x, m_y, 0, 255);
-  } else if (m_value >= 5) {
-    m_pHost->drawBlob(kImageValueMid, m_x, m_y, 0, 255);
-  } else if (m_value >= 2) {
-    m_pHost->drawBlob(kImageValueLow, m_x, m_y, 0, 255);
-  }
-  if (m_cursor) m_pHost->drawFrame(m_x, m_y, m_width, m_height, kCursorThickness, 255, kYellow);
+uint16_t CAppTile::valueImage() const {
+  if (m_value >= 8) return kImageValueHigh;
+  if (m_value >= 5) return kImageValueMid;
+  if (m_value >= 2) return kImageValueLow;
+  return 0;
 }
 
 void CAppTile::drawMarker() {

@@ -13,6 +13,7 @@
 
 #include "framework/zvf_object.h"
 #include "game/app_anim_frames.h"
+#include "game/app_face_cache.h"
 
 class CAppSpriteHost;
 class CAppTile;
@@ -57,6 +58,7 @@ class CAppTile : public CZVFObject {
 
   // Layout entries the tile reads.
   enum : int {
+    kLayoutBoardClipY = 52,  // top of the board's clip, inside which board tiles draw
     kLayoutQOverlap = 45,  // pixels by which Q and its small u overlap
     kLayoutLetterY = 46,   // glyph top below the tile top
     kLayoutGlowInset = 54,
@@ -184,10 +186,18 @@ class CAppTile : public CZVFObject {
   // The area a tile's drawing may cover: the tile and the larger glow,
   // centred on it, with room for the shake.
   void invalidateArea();
+  // Invalidates the rectangle unless it lies wholly above what the tile can
+  // show on: the board's clip, or the screen while it flies.
+  void invalidateVisible(int x, int y, int width, int height);
   void glowRect(uint16_t image, int* x, int* y, int* w, int* h) const;
   void placeMarker();
   void applyLetter(char16_t letter);
   void drawFace(int glow);
+  // The letter's glyphs (two for Q: the glyph and its small u) at their
+  // places from the tile's corner, the shake (sx, sy) included; the count.
+  int letterLayers(AppFaceLayer* out, int sx, int sy) const;
+  // The value mark's image, 0 for a value below 2.
+  uint16_t valueImage() const;
 
   CZVFApplication* m_pApp = nullptr;
   CAppSpriteHost* m_pHost = nullptr;

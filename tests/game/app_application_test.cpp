@@ -11,6 +11,7 @@
 #include "framework/zvf_font_manager.h"
 #include "framework/zvf_graphics.h"
 #include "framework/zvf_minimise.h"
+#include "platform/zv_graphics_pipe.h"
 #include "platform/zv_settings.h"
 #include "tests/game/app_test_support.h"
 
@@ -123,6 +124,31 @@ TEST_F(AppTest, TheCloseButtonQuitsOnlyWhenReleasedInside) {
   EXPECT_EQ(app->handlePen(1, x, y, 0), 1);
   EXPECT_EQ(app->handlePen(0, x, y, 0), 1);
   EXPECT_EQ(app->step(), -11);
+}
+
+TEST_F(AppTest, TheCloseButtonDrawsOnlyWhereTheFramePresents) {
+  startPlatform(320, 240);
+  app = std::make_unique<CAppApplication>();
+  ASSERT_EQ(app->initialise(), 0);
+  CZVFMinimise* button = app->minimise();
+  CZVFGraphics* g = app->graphics();
+  app->renderFrame();
+  app->renderFrame();  // the first frames draw everything
+  ASSERT_TRUE(g->pipe()->empty());
+  button->draw();
+  EXPECT_TRUE(g->pipe()->empty());
+  g->invalidateRect(button->x() + 3, button->y() + 3, 1, 1);
+  button->draw();  // not before the frame's list is built
+  EXPECT_TRUE(g->pipe()->empty());
+  g->BuildDirtyRectList();
+  button->draw();
+  EXPECT_FALSE(g->pipe()->empty());
+  g->flush();
+  g->clearDirty();
+  // The pressed button shows at the next frame.
+  EXPECT_EQ(app->handlePen(1, static_cast<int16_t>(button->x() + 2), static_cast<int16_t>(button->y() + 2), 0), 1);
+  app->renderFrame();
+  EXPECT_EQ(window(button->x(), button->y()), startupImage(373).colour);
 }
 
 TEST_F(AppTest, AFirstRunWithNoStoredPreferencesStarts) {

@@ -69,6 +69,38 @@ TEST(GameScreen, TheGaugeMovesAtItsSpeedTowardsTheProgressAndArrives) {
   }
 }
 
+TEST(GameScreen, TheGaugeIsDrawnAgainOnlyWhenWhatItShowsChanges) {
+  for (bool wide : {false, true}) {
+    SCOPED_TRACE(wide ? "lying" : "upright");
+    ScreenBoard b(wide);
+    b.form.setGaugePos(b.form.emptyGaugePosition());
+    b.form.setProgressForScore(1500);
+    const auto gaugeMarks = [&b] {
+      int n = 0;
+      for (const auto& d : b.host.invalidated) n += d.x == 4 && d.y == 20;
+      return n;
+    };
+    int expected = 0;
+    int32_t shown = INT32_MIN;
+    for (int frame = 0; frame < 400; ++frame) {
+      b.form.animateGauge(2);
+      // Logical units are pixels x 128 on the test host.
+      const int32_t at = b.form.gaugePos() / 128;
+      if (at != shown) ++expected;
+      shown = at;
+      ASSERT_EQ(gaugeMarks(), expected) << "frame " << frame;
+    }
+    EXPECT_TRUE(b.form.gaugeArrived());
+    // Moving a pixel takes several frames; standing still takes none.
+    EXPECT_GT(expected, 1);
+    EXPECT_LT(expected, 100);
+    // The next level's image is drawn at once.
+    b.form.setLevel(2);
+    b.form.animateGauge(2);
+    EXPECT_EQ(gaugeMarks(), expected + 1);
+  }
+}
+
 TEST(GameScreen, ALevelEndsOnlyOnceTheGaugeHasArrivedAndTheScoreShowsWhole) {
   ScreenBoard b;
   b.form.setGaugePos(b.form.emptyGaugePosition());

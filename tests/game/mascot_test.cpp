@@ -258,4 +258,35 @@ TEST(Clock, ShowsTheTimeWithoutAmOrPm) {
   }
 }
 
+TEST(Clock, IsDrawnAgainWhenItsTextChanges) {
+  HostDouble host;
+  host.time = u"10:42 pm";
+  CAppObjectClock clock;
+  clock.setHost(&host);
+  clock.refresh();  // not placed: invisible
+  EXPECT_TRUE(host.invalidated.empty());
+  clock.place(100, 4);
+  const Draw area{"inval", 0, 100, 4, 60, 20, 0, 0, {}};
+  struct Step {
+    std::u16string platform;
+    size_t marks;  // invalidations so far
+  };
+  const std::vector<Step> steps = {
+      {u"10:42 pm", 1},  // the first refresh
+      {u"10:42 pm", 1},  {u"10:42 PM", 1},  // the same text shown
+      {u"10:43 pm", 2},  {u"10:43 pm", 2},
+  };
+  for (const Step& s : steps) {
+    host.time = s.platform;
+    clock.refresh();
+    ASSERT_EQ(host.invalidated.size(), s.marks);
+    EXPECT_EQ(host.invalidated.back(), area);
+  }
+  // Placed again: drawn again where it stands now.
+  clock.place(90, 4);
+  clock.refresh();
+  ASSERT_EQ(host.invalidated.size(), 3u);
+  EXPECT_EQ(host.invalidated.back(), (Draw{"inval", 0, 90, 4, 60, 20, 0, 0, {}}));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -221,6 +222,43 @@ TEST(Tile, FallLandsOnTheRestPlace) {
   EXPECT_EQ(t.targetY(), 226);
   while (t.isFalling()) t.update();
   EXPECT_EQ(t.y(), 226);
+}
+
+// Falling in from above the board (whose clip starts at clipTop, or the
+// screen's top), glowing and animated, a tile marks nothing while all it
+// covers lies above that top; once any of it reaches the board, every area
+// it marks reaches the board too.
+TEST(Tile, FallingAboveTheBoardMarksNothing) {
+  struct Case {
+    uint32_t kind;
+    int clipTop;  // 0: the screen's top
+  };
+  for (const Case c : {Case{CAppTile::kPlain, 0}, Case{CAppTile::kFire, 0}, Case{CAppTile::kBonus2, 0},
+                       Case{CAppTile::kPlain, 40}, Case{CAppTile::kFire, 40}}) {
+    const uint32_t kind = c.kind;
+    const int clipTop = c.clipTop;
+    SCOPED_TRACE(testing::Message() << "kind " << kind << ", board from " << clipTop);
+    HostDouble host;
+    host.layouts[CAppTile::kLayoutGlowInset] = 4;
+    host.layouts[CAppTile::kLayoutGlowGrow] = 8;
+    host.layouts[CAppTile::kLayoutBoardClipY] = static_cast<int16_t>(clipTop);
+    CAppTile t;
+    t.setHost(&host);
+    ASSERT_EQ(t.init(kind, 100, 60 + clipTop, 3, 600, u'A', false), 0);
+    bool sawMarks = false;
+    while (t.isFalling()) {
+      host.invalidated.clear();
+      const int before = t.y();
+      t.update();
+      // The largest area a tile may cover: the glows (32 x 32) around it.
+      const bool above = std::max(before, static_cast<int>(t.y())) + 24 + 5 < clipTop;
+      if (above) EXPECT_TRUE(host.invalidated.empty()) << "at " << t.y();
+      for (const Draw& d : host.invalidated) EXPECT_GE(d.y + d.h, clipTop) << "at " << t.y();
+      sawMarks = sawMarks || !host.invalidated.empty();
+    }
+    EXPECT_TRUE(sawMarks);
+    EXPECT_EQ(t.y(), 60 + clipTop);
+  }
 }
 
 TEST(Tile, RefusesBadKindsAndLetters) {

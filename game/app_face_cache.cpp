@@ -1,0 +1,297 @@
+#include "game/app_face_cache.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "framework/zvf_graphics.h"
+#include "platform/zv_blend.h"
+#include "platform/zv_graphics.h"
+#include "platform/zv_plane.h"
+
+namespace {
+
+constexpr uint16_t kMirrors = kBlobFlipHorizontal | kBlobFlipVertical;
+
+// A plane over memory of our own, to compose into; no mask unless given.
+struct Scratch {
+  ZVPlane plane;
+  std::vector<uint16_t> image;
+  std::vector<uint16_t> mask;
+
+  Scratch(int width, int height, uint16_t fill, bool withMask)
+      : image(static_cast<size_t>(width) * height, fill), mask(withMask ? image.size() : 0, 0xFFFF) {
+    plane.active = 1;
+    plane.width = static_cast<int16_t>(width);
+    plane.height = static_cast<int16_t>(height);
+    plane.stride = static_cast<uint16_t>(width);
+    plane.imageBits = image.data();
+    plane.maskBits = withMask ? mask.data() : nullptr;
+  }
+};
+
+// Draws into scratch planes with the drawers' own code, and puts the draw
+// plane and the blob clip back as they were.
+class ComposeScope {
+ public:
+  ComposeScope() : m_plane(ZVGetDrawPlane()), m_clipMode(ZVGetBlobClip(&m_clip)) { ZVClipBlobsToPlane(); }
+  ~ComposeScope() {
+    if (m_plane) {
+      ZVDrawToPlane(m_plane);
+    } else if (m_last) {
+      ZVForgetDrawPlane(m_last);
+    }
+    if (m_clipMode == 0) {
+      ZVClearBlobClipping();
+    } else if (m_clipMode == 2) {
+      ZVClipBlobsToRectangle(m_clip);
+    } else {
+      ZVClipBlobsToPlane();
+    }
+  }
+  ComposeScope(const ComposeScope&) = delete;
+  ComposeScope& operator=(const ComposeScope&) = delete;
+
+  // alpha: the platform's 1-256.
+  void draw(Scratch* into, const ZVBlob* blob, int x, int y, uint16_t flags, int alpha) {
+    m_last = &into->plane;
+    ZVDrawToPlane(&into->plane);
+    ZVDrawBlob(blob, x, y, flags, alpha);
+  }
+
+ private:
+  ZVPlane* m_plane;
+  ZVRect m_clip;
+  int m_clipMode;
+  const ZVPlane* m_last = nullptr;
+};
+
+// Run lengths of a mask row by row: runs alternate transparent and opaque
+// from a transparent one and the alternation goes on across rows; a run
+// longer than a byte holds goes on after a run of 0 of the other kind.
+class MaskWriter {
+ public:
+  explicit MaskWriter(std::vector<uint8_t>* out) : m_out(out) {}
+  void row(const std::vector<uint8_t>& in, size_t from, int width) {
+    int u = 0;
+    while (u < width) {
+      const bool kind = in[from + u] != 0;
+      int end = u;
+      while (end < width && (in[from + end] != 0) == kind) ++end;
+      if (kind != m_opaque) push(0);
+      push(end - u);
+      u = end;
+    }
+  }
+
+ private:
+  void push(int length) {
+    while (length > 255) {
+      m_out->push_back(255);
+      m_out->push_back(0);
+      length -= 255;
+    }
+    m_out->push_back(static_cast<uint8_t>(length));
+    m_opaque = !m_opaque;
+  }
+  std::vector<uint8_t>* m_out;
+  bool m_opaque = false;
+};
+
+}  // namespace
+
+CAppFaceCache::CAppFaceCache() = default;
+
+CAppFaceCache::~CAppFaceCache() = default;
+
+bool CAppFaceCache::Key::operator==(const Key& o) const {
+  if (count != o.count) return false;
+  for (int i = 0; i < count; ++i) {
+    const Entry& a = entries[i];
+    const Entry& b = o.entries[i];
+    if (a.blob != b.blob || a.pixels != b.pixels || a.x != b.x || a.y != b.y || a.flags != b.flags ||
+        a.width != b.width || a.height != b.height || a.alpha != b.alpha) {
+      return false;
+    }
+  }
+  return true;
+}
+
+size_t CAppFaceCache::KeyHash::operator()(const Key& k) const {
+  uint64_t h = 1469598103934665603ull;
+  const auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  mix(static_cast<uint64_t>(k.count));
+  for (int i = 0; i < k.count; ++i) {
+    const Key::Entry& e = k.entries[i];
+    mix(reinterpret_cast<uintptr_t>(e.blob));
+    mix(reinterpret_cast<uintptr_t>(e.pixels));
+    mix((static_cast<uint64_t>(e.alpha) << 48) | (static_cast<uint64_t>(static_cast<uint16_t>(e.x)) << 32) |
+        (static_cast<uint64_t>(static_cast<uint16_t>(e.y)) << 16) | e.flags);
+  }
+  return static_cast<size_t>(h);
+}
+
+bool CAppFaceCache::makeKey(CZVFGraphics* g, const AppFaceLayer* layers, int count, Key* key) const {
+  if (!g || !layers || count < 1 || count > kMaxLayers) return false;
+  key->count = 0;
+  for (int i = 0; i < count; ++i) {
+    const AppFaceLayer& l = layers[i];
+    // A layer of opacity 0 is never queued: it adds nothing to the picture.
+    if (l.alpha == 0) continue;
+    const ZVBlob* b = g->getBlob(l.id);
+    if (!b || !b->hasMask || !b->mask || !b->pixels || (l.flags & ~kMirrors) != 0) return false;
+    if (b->format != kBlobRgb565 && b->format != kBlobAlpha4) return false;
+    if (b->width <= 0 || b->height <= 0 || b->width > kMaxSize || b->height > kMaxSize) return false;
+    const int alpha = l.alpha >= 255 ? zv::kOpaque : l.alpha;
+    key->entries[key->count++] = Key::Entry{b, b->pixels, l.x, l.y, l.flags, b->width, b->height, alpha};
+  }
+  return key->count > 0;
+}
+
+std::unique_ptr<CAppFaceCache::Face> CAppFaceCache::compose(const Key& key) {
+  auto face = std::make_unique<Face>();
+  int left = key.entries[0].x, top = key.entries[0].y;
+  int right = left + key.entries[0].width, bottom = top + key.entries[0].height;
+  for (int i = 1; i < key.count; ++i) {
+    const Key::Entry& e = key.entries[i];
+    left = std::min(left, static_cast<int>(e.x));
+    top = std::min(top, static_cast<int>(e.y));
+    right = std::max(right, e.x + e.width);
+    bottom = std::max(bottom, e.y + e.height);
+  }
+  const int w = right - left, h = bottom - top;
+  if (w > kMaxSize || h > kMaxSize) return face;
+  const size_t n = static_cast<size_t>(w) * h;
+
+  // Each layer's pixels where it lands, by walking its runs as the drawers
+  // do; the drawers' own marks on a masked plane check the walk.
+  std::vector<std::vector<uint16_t>> source(key.count, std::vector<uint16_t>(n));
+  std::vector<std::vector<uint8_t>> covered(key.count, std::vector<uint8_t>(n, 0));
+  Scratch low(w, h, 0x0000, false), high(w, h, 0xFFFF, false);
+  {
+    ComposeScope scope;
+    for (int i = 0; i < key.count; ++i) {
+      const Key::Entry& e = key.entries[i];
+      const ZVBlob& b = *e.blob;
+      const int ox = e.x - left, oy = e.y - top;
+      size_t pos = 0, pixel = 0;
+      bool opaque = false;
+      for (int v = 0; v < b.height; ++v) {
+        int u = 0;
+        while (u < b.width && pos < b.maskLength) {
+          const int length = b.mask[pos++];
+          if (opaque) {
+            for (int c = u; c < std::min(u + length, static_cast<int>(b.width)); ++c) {
+              const int X = ox + ((e.flags & kBlobFlipHorizontal) ? b.width - 1 - c : c);
+              const int Y = oy + ((e.flags & kBlobFlipVertical) ? b.height - 1 - v : v);
+              const size_t at = static_cast<size_t>(Y) * w + X;
+              covered[i][at] = 1;
+              source[i][at] = b.pixels[pixel + (c - u)];
+            }
+            pixel += length;
+          }
+          u += length;
+          opaque = !opaque;
+        }
+      }
+      Scratch marks(w, h, 0, true);
+      scope.draw(&marks, &b, ox, oy, e.flags, e.alpha);
+      for (size_t p = 0; p < n; ++p) {
+        if ((marks.mask[p] == 0) != (covered[i][p] != 0)) return face;
+      }
+      scope.draw(&low, &b, ox, oy, e.flags, e.alpha);
+      scope.draw(&high, &b, ox, oy, e.flags, e.alpha);
+    }
+  }
+
+  // Every drawer changes each channel of a pixel monotonically with what was
+  // there, so a pixel that ends the same over black and over white ends the
+  // same over anything: it goes into the opaque piece. A covered pixel that
+  // does not keeps the layers' own pixels.
+  std::vector<uint8_t> any(n, 0), solid(n, 0), mixed(n, 0);
+  for (size_t p = 0; p < n; ++p) {
+    for (int i = 0; i < key.count; ++i) any[p] |= covered[i][p];
+    if (!any[p]) continue;
+    if (low.image[p] == high.image[p]) {
+      solid[p] = 1;
+    } else {
+      mixed[p] = 1;
+    }
+  }
+  const auto makePiece = [&](const std::vector<uint8_t>& in, const std::vector<uint16_t>& values, uint8_t format,
+                             int alpha) {
+    auto piece = std::make_unique<Piece>();
+    MaskWriter writer(&piece->mask);
+    for (int v = 0; v < h; ++v) writer.row(in, static_cast<size_t>(v) * w, w);
+    for (size_t p = 0; p < n; ++p) {
+      if (in[p]) piece->pixels.push_back(values[p]);
+    }
+    ZVBlob& b = piece->blob;
+    b.active = 1;
+    b.width = static_cast<int16_t>(w);
+    b.height = static_cast<int16_t>(h);
+    b.format = format;
+    b.hasMask = 1;
+    b.pixels = piece->pixels.data();
+    b.mask = piece->mask.data();
+    b.pixelBytes = static_cast<uint32_t>(piece->pixels.size() * 2);
+    b.maskLength = static_cast<uint32_t>(piece->mask.size());
+    piece->x = left;
+    piece->y = top;
+    piece->alpha = alpha;
+    return piece;
+  };
+  if (std::find(solid.begin(), solid.end(), 1) != solid.end()) {
+    face->pieces.push_back(makePiece(solid, low.image, kBlobRgb565, zv::kOpaque));
+  }
+  for (int i = 0; i < key.count; ++i) {
+    std::vector<uint8_t> share(n, 0);
+    bool some = false;
+    for (size_t p = 0; p < n; ++p) {
+      share[p] = covered[i][p] & mixed[p];
+      some = some || share[p];
+    }
+    if (some) {
+      const Key::Entry& e = key.entries[i];
+      face->pieces.push_back(makePiece(share, source[i], e.blob->format, e.alpha));
+    }
+  }
+
+  // The pieces must leave every pixel as the layers did.
+  Scratch checkLow(w, h, 0x0000, false), checkHigh(w, h, 0xFFFF, false);
+  {
+    ComposeScope scope;
+    for (const auto& piece : face->pieces) {
+      scope.draw(&checkLow, &piece->blob, 0, 0, 0, piece->alpha);
+      scope.draw(&checkHigh, &piece->blob, 0, 0, 0, piece->alpha);
+    }
+  }
+  if (checkLow.image != low.image || checkHigh.image != high.image) {
+    face->pieces.clear();
+    return face;
+  }
+  face->usable = true;
+  return face;
+}
+
+bool CAppFaceCache::draw(CZVFGraphics* g, const AppFaceLayer* layers, int count, int x, int y) {
+  Key key;
+  std::memset(static_cast<void*>(&key), 0, sizeof key);
+  if (!makeKey(g, layers, count, &key)) return false;
+  auto it = m_faces.find(key);
+  if (it == m_faces.end()) {
+    if (m_faces.size() >= kMaxFaces) clear(g);
+    it = m_faces.emplace(key, compose(key)).first;
+  }
+  const Face& face = *it->second;
+  if (!face.usable) return false;
+  // The graphics wrapper takes 255 for opaque.
+  for (const auto& piece : face.pieces) {
+    g->drawBlob(&piece->blob, x + piece->x, y + piece->y, 0, std::min(piece->alpha, 255));
+  }
+  return true;
+}
+
+void CAppFaceCache::clear(CZVFGraphics* g) {
+  if (g) g->flush();
+  m_faces.clear();
+}

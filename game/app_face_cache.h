@@ -1,0 +1,99 @@
+// CAppFaceCache: pictures made of several blobs drawn one over another (a
+// tile, its letter and its value mark), composed once and then drawn as a
+// few blobs instead of all their layers.
+//
+// A composition keeps what the layers make of any background: the pixels
+// that come out the same whatever lies under them go into one opaque RGB565
+// blob, which draws as plain copies; the pixels that still blend with what
+// lies under them keep each layer's own pixels there, drawn in the layers'
+// order. Every pixel therefore ends exactly as the layers drawn one by one
+// would leave it, under any clip. Only masked blobs of formats 17 and 19 are
+// composed; other layer lists are refused and the caller draws the layers
+// itself. A layer's opacity belongs to what is composed: a glow at each of
+// its strengths is a composition of its own.
+//
+// The compositions point into the blob sets they were made from: forget
+// them (clear) before those sets go. Main thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/zv_blob.h"
+
+class CZVFGraphics;
+
+// One layer: blob id drawn with its top-left corner at (x, y) from the
+// picture's origin, with the drawing flags (mirror) and the opacity (0-255,
+// 255 opaque; a layer of opacity 0 draws nothing).
+struct AppFaceLayer {
+  uint16_t id = 0;
+  int16_t x = 0;
+  int16_t y = 0;
+  uint16_t flags = 0;
+  uint8_t alpha = 255;
+};
+
+class CAppFaceCache {
+ public:
+  static constexpr int kMaxLayers = 6;
+  // Compositions kept before the cache starts again from nothing.
+  static constexpr size_t kMaxFaces = 1024;
+  // The largest picture composed, in pixels each way.
+  static constexpr int kMaxSize = 128;
+
+  CAppFaceCache();
+  ~CAppFaceCache();
+  CAppFaceCache(const CAppFaceCache&) = delete;
+  CAppFaceCache& operator=(const CAppFaceCache&) = delete;
+
+  // Queues the picture of the layers with its origin at (x, y) on g's pipe,
+  // composing it first when it is new. False (nothing queued) when the
+  // layers cannot be composed: more than kMaxLayers, a blob that is missing,
+  // unmasked or of another format, a flag other than the mirrors, a picture
+  // larger than kMaxSize, or no layer of any opacity.
+  bool draw(CZVFGraphics* g, const AppFaceLayer* layers, int count, int x, int y);
+  // Flushes g's pipe (queued records may point into the compositions) and
+  // forgets every composition.
+  void clear(CZVFGraphics* g);
+
+  size_t size() const { return m_faces.size(); }
+
+ private:
+  struct Key {
+    int count = 0;
+    struct Entry {
+      const ZVBlob* blob;
+      const uint16_t* pixels;
+      int16_t x, y;
+      uint16_t flags;
+      int16_t width, height;
+      int alpha;  // the platform's 1-256
+    } entries[kMaxLayers] = {};
+    bool operator==(const Key& o) const;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const;
+  };
+  // A composed blob and the memory it points into.
+  struct Piece {
+    ZVBlob blob;
+    std::vector<uint8_t> mask;
+    std::vector<uint16_t> pixels;
+    int x = 0, y = 0;  // from the picture's origin
+    int alpha = 255;
+  };
+  struct Face {
+    bool usable = false;  // false: the layers are drawn one by one
+    std::vector<std::unique_ptr<Piece>> pieces;
+  };
+
+  // Null when a layer cannot be composed.
+  bool makeKey(CZVFGraphics* g, const AppFaceLayer* layers, int count, Key* key) const;
+  static std::unique_ptr<Face> compose(const Key& key);
+
+  std::unordered_map<Key, std::unique_ptr<Face>, KeyHash> m_faces;
+};
