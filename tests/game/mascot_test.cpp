@@ -102,7 +102,9 @@ TEST(Moth, Reactions) {
     moth.react(false, false);
     EXPECT_EQ(moth.animation().row(), c.row) << c.what;
     EXPECT_EQ(!host.sounds.empty(), c.fireSound) << c.what;
-    if (c.fireSound) EXPECT_EQ(host.sounds[0], (std::pair<int, int>{4022, 128}));
+    if (c.fireSound) {
+      EXPECT_EQ(host.sounds[0], (std::pair<int, int>{4022, 128}));
+    }
     // After a reaction that finishes, back to idle or to worrying.
     for (int i = 0; i < 100; ++i) moth.update();
     EXPECT_EQ(moth.animation().row(), c.worried ? CAppMoth::kRowWorried : CAppMoth::kRowIdle) << c.what;

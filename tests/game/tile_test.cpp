@@ -252,7 +252,9 @@ TEST(Tile, FallingAboveTheBoardMarksNothing) {
       t.update();
       // The largest area a tile may cover: the glows (32 x 32) around it.
       const bool above = std::max(before, static_cast<int>(t.y())) + 24 + 5 < clipTop;
-      if (above) EXPECT_TRUE(host.invalidated.empty()) << "at " << t.y();
+      if (above) {
+        EXPECT_TRUE(host.invalidated.empty()) << "at " << t.y();
+      }
       for (const Draw& d : host.invalidated) EXPECT_GE(d.y + d.h, clipTop) << "at " << t.y();
       sawMarks = sawMarks || !host.invalidated.empty();
     }
@@ -381,8 +383,12 @@ class ScreenDouble : public IAppTileScreen {
     tiles.forEach([&](CAppTile* t) { all.push_back(t); });
     for (size_t i = 0; i < all.size(); ++i) {
       if (all[i] != tile) continue;
-      if (i + 1 < all.size()) EXPECT_TRUE(tiles.remove(all[i + 1]));
-      if (i > 0) EXPECT_TRUE(tiles.remove(all[i - 1]));
+      if (i + 1 < all.size()) {
+        EXPECT_TRUE(tiles.remove(all[i + 1]));
+      }
+      if (i > 0) {
+        EXPECT_TRUE(tiles.remove(all[i - 1]));
+      }
     }
     EXPECT_TRUE(tiles.remove(tile));
     EXPECT_FALSE(tiles.remove(tile));
@@ -566,8 +572,12 @@ TEST(Tile, RestoredCountersAtTheirLimits) {
       for (int i = 0; i < 4; ++i) bytes[40 + i] = static_cast<uint8_t>(counter >> (24 - 8 * i));
       ASSERT_EQ(readTile(&t, bytes), 0);
       for (int f = 0; f < 3; ++f) t.update();
-      if (state == CAppTile::kCountdown && counter >= 0x80000000u) EXPECT_EQ(t.kind(), CAppTile::kFire);
-      if (state == CAppTile::kShaking) EXPECT_EQ(t.state(), CAppTile::kShaking);
+      if (state == CAppTile::kCountdown && counter >= 0x80000000u) {
+        EXPECT_EQ(t.kind(), CAppTile::kFire);
+      }
+      if (state == CAppTile::kShaking) {
+        EXPECT_EQ(t.state(), CAppTile::kShaking);
+      }
     }
   }
 }
