@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <map>
 #include <sstream>
 #include <string>
@@ -98,6 +99,20 @@ TEST(WordListReferee, GeneratedDatabaseHoldsTheFilteredList) {
   EXPECT_EQ(counts, expectedCounts);
   EXPECT_EQ(decoded.size(), words.size());
   EXPECT_TRUE(decoded == expectedWords);
+  // A Q tile reads QU, so a word with a Q not followed by U can never be
+  // spelt on the board: none is of class 0, the class bonus words come from.
+  size_t qWords = 0;
+  for (const auto& [text, byte] : decoded) {
+    bool lonelyQ = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const auto upper = [&](size_t k) { return std::toupper(static_cast<unsigned char>(text[k])); };
+      lonelyQ |= upper(i) == 'Q' && (i + 1 == text.size() || upper(i + 1) != 'U');
+    }
+    if (!lonelyQ) continue;
+    ++qWords;
+    EXPECT_NE(byte >> 6, 0) << text;
+  }
+  EXPECT_GT(qWords, 0u);
 }
 
 }  // namespace
