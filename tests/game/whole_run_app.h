@@ -97,14 +97,7 @@ class WholeRun : public ::testing::Test {
     compat::overridePowerStatus(&battery);
     ASSERT_EQ(ZVCreateResourceSet(), 0);
     ASSERT_EQ(ZVAddResourceSources(), 0);
-    qmtest::TestWindow::install(480, 640);
-    ZVSetGraphicsContent(&content);
-    ZVGraphicsConfig config;
-    config.window = qmtest::TestWindow::handle();
-    config.planeTableSize = 10;
-    config.blobTableSize = 1000;
-    config.blobSetTableSize = 20;
-    ASSERT_EQ(ZVStartGraphics(config), 0);
+    ASSERT_EQ(qmtest::TestWindow::startGraphics(480, 640, &content), 0);
     platform = true;
   }
 
@@ -112,9 +105,7 @@ class WholeRun : public ::testing::Test {
     stop();
     ZVCloseSettingsFile();
     if (platform) {
-      ZVStopGraphics();
-      ZVSetGraphicsContent(nullptr);
-      qmtest::TestWindow::uninstall();
+      qmtest::TestWindow::stopGraphics();
       ZVDestroyResourceSet();
     }
     compat::overridePowerStatus(nullptr);
@@ -148,15 +139,8 @@ class WholeRun : public ::testing::Test {
   // The same, in a window of another size: the screen mode that fits it.
   void restartInWindow(int w, int h, uint32_t seed) {
     stop();
-    ZVStopGraphics();
-    qmtest::TestWindow::uninstall();
-    qmtest::TestWindow::install(w, h);
-    ZVGraphicsConfig config;
-    config.window = qmtest::TestWindow::handle();
-    config.planeTableSize = 10;
-    config.blobTableSize = 1000;
-    config.blobSetTableSize = 20;
-    ASSERT_EQ(ZVStartGraphics(config), 0);
+    qmtest::TestWindow::stopGraphics();
+    ASSERT_EQ(qmtest::TestWindow::startGraphics(w, h, &content), 0);
     width = w;
     height = h;
     restart(seed);
