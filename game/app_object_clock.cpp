@@ -1,6 +1,8 @@
 #include "game/app_object_clock.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "framework/zvf_application.h"
 #include "game/app_sprite_host.h"
@@ -24,6 +26,9 @@ void CAppObjectClock::place(int x, int y) {
 
 void CAppObjectClock::refresh() {
   if (!m_pHost || !m_visible) return;
+  char16_t text[kMaxChars + 1];
+  formatTime(text, kMaxChars + 1);
+  if (std::u16string_view(text) == std::u16string_view(m_shown)) return;
   m_pHost->invalidate(m_x, m_y, m_pHost->blobWidth(kImageBackground), m_pHost->blobHeight(kImageBackground));
 }
 
@@ -50,6 +55,7 @@ void CAppObjectClock::draw() {
   if (!m_pHost->isDirty(m_x, m_y, w, h)) return;
   char16_t text[kMaxChars + 1];
   formatTime(text, kMaxChars + 1);
+  std::copy(text, text + kMaxChars + 1, m_shown);
   m_pHost->drawBlob(kImageBackground, m_x, m_y, 0, 255);
   m_pHost->drawText(text, m_x, m_y + (h - m_pHost->fontHeight(kFont)) / 2, w, 1, kFont, 255);
 }

@@ -21,7 +21,8 @@ class CAppObjectClock : public CZVFObject {
 
   void setHost(CAppSpriteHost* host) { m_pHost = host; }
   void place(int x, int y);
-  // Every frame: invalidates the clock's area.
+  // Every frame: invalidates the clock's area when the time it would show
+  // differs from the time drawn last, so an idle screen stays idle.
   void refresh();
   void draw();
   // The time as drawn: at most 10 characters, " pm", " am", " PM" and
@@ -40,4 +41,6 @@ class CAppObjectClock : public CZVFObject {
   uint8_t m_visible = 0;
   int16_t m_x = 0;
   int16_t m_y = 0;
+  // The text drawn last; empty before the first draw.
+  char16_t m_shown[kMaxChars + 1] = {};
 };

@@ -258,4 +258,43 @@ TEST(Clock, ShowsTheTimeWithoutAmOrPm) {
   }
 }
 
+// The clock is drawn again only when the time it shows changes: a screen
+// left alone redraws nothing between the minutes.
+TEST(Clock, RefreshInvalidatesOnlyWhenTheShownTimeChanges) {
+  struct Step {
+    const char16_t* platform;  // the time the platform gives
+    bool draw;                 // the form draws its dirty area after the refresh
+    bool invalidated;
+  };
+  const std::vector<Step> steps = {
+      {u"10:42 pm", false, true},   // nothing drawn yet
+      {u"10:42 pm", true, true},    // still undrawn: asked again, then drawn
+      {u"10:42 pm", false, false},  // shown already
+      {u"10:42 PM", false, false},  // the same text once the mark is gone
+      {u"10:43 pm", false, true},   // the next minute
+      {u"10:43 pm", false, true},   // not drawn yet: asked again
+      {u"10:43 pm", true, true},
+      {u"10:43 pm", false, false},
+      {u"", false, true},           // no time from the platform: a blank face
+      {u"", true, true},
+      {u"", false, false},
+  };
+  HostDouble host;
+  CAppObjectClock clock;
+  clock.setHost(&host);
+  clock.refresh();  // not placed: invisible
+  EXPECT_TRUE(host.invalidated.empty());
+  clock.place(100, 4);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    host.time = steps[i].platform;
+    host.invalidated.clear();
+    clock.refresh();
+    EXPECT_EQ(host.invalidated.size(), steps[i].invalidated ? 1u : 0u) << "step " << i;
+    if (!host.invalidated.empty()) {
+      EXPECT_EQ(host.invalidated[0], (Draw{"inval", 0, 100, 4, 60, 20, 0, 0, {}})) << "step " << i;
+    }
+    if (steps[i].draw) clock.draw();
+  }
+}
+
 }  // namespace
