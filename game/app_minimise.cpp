@@ -15,6 +15,8 @@ CAppMinimise::CAppMinimise(CZVFApplication* owner) : CZVFMinimise(owner) {
 
 void CAppMinimise::draw() {
   CZVFGraphics* g = graphics();
-  if (!g) return;
+  // Drawn only where the frame redraws: a press or a release invalidates the
+  // button, and over an untouched frame it would only be blended again.
+  if (!g || !g->isRectDirty(x(), y(), width(), height())) return;
   g->drawBlob(isPressed() ? kPressedImage : kImage, x(), y(), 0, 255);
 }

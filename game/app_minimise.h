@@ -11,5 +11,6 @@ class CAppMinimise : public CZVFMinimise {
 
   // Places the button by the size of image 372 and the layout's margin.
   explicit CAppMinimise(CZVFApplication* owner);
+  // After the forms, every frame: the button's image where its area is dirty.
   void draw() override;
 };
