@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "compat/file_system.h"
@@ -84,7 +85,13 @@ void startListener() {
   // exit() must find no thread of ours still running.
   static bool atExitRegistered = false;
   if (!atExitRegistered) atExitRegistered = std::atexit(stopListener) == 0;
-  in.listener = std::thread(listenForRequests, in.socketFd, in.stopFd);
+  try {
+    in.listener = std::thread(listenForRequests, in.socketFd, in.stopFd);
+  } catch (const std::system_error&) {
+    // No thread: pollRaiseRequest reads the socket itself.
+    ::close(in.stopFd);
+    in.stopFd = -1;
+  }
 }
 
 // The stand-in handle of the other instance's window: an address that no
@@ -131,7 +138,14 @@ bool sendRaiseRequest() {
   return ok;
 }
 
-bool pollRaiseRequest() { return gPendingRequests.exchange(0) > 0; }
+bool pollRaiseRequest() {
+  auto& in = instance();
+  if (in.socketFd >= 0 && !in.listener.joinable()) {
+    char buffer[16];
+    while (::recv(in.socketFd, buffer, sizeof(buffer), MSG_DONTWAIT) > 0) gPendingRequests.fetch_add(1);
+  }
+  return gPendingRequests.exchange(0) > 0;
+}
 
 void setRaiseRequestWake(void (*wake)()) { gRequestWake.store(wake); }
 

@@ -21,8 +21,8 @@ bool isRemoteWindow(HWND hwnd);
 // Sends the other instance the request to come to the front.
 bool sendRaiseRequest();
 // True when raise requests arrived since the last call. Requests are taken
-// from the socket by a thread of their own as they arrive; no call here
-// touches the socket.
+// from the socket by a thread of their own as they arrive; only when that
+// thread could not be started does this call read the socket itself.
 bool pollRaiseRequest();
 // The function that the listening thread calls when a request arrives, so
 // that a message loop asleep in its wait wakes up (null: none). Any thread.
