@@ -537,8 +537,17 @@ void TzMixer::render(int16_t* out, int32_t frames) {
   }
 }
 
+bool TzMixer::anyVoiceSounding() const {
+  for (int32_t i = 0; i < voiceCount_; ++i) {
+    if (voices_[i].position_) return true;
+  }
+  return false;
+}
+
 void TzMixer::mixMono(int16_t* out, int32_t frames) {
-  if (voiceCount_ <= 0) {
+  // With every voice silent each output sample is 0 (outputSample of an
+  // empty accumulator): an idle game mixes nothing.
+  if (voiceCount_ <= 0 || !anyVoiceSounding()) {
     if (frames > 0) std::memset(out, 0, static_cast<size_t>(frames) * sizeof(int16_t));
     return;
   }
@@ -557,7 +566,7 @@ void TzMixer::mixMono(int16_t* out, int32_t frames) {
 }
 
 void TzMixer::mixStereo(int16_t* out, int32_t frames) {
-  if (voiceCount_ <= 0) {
+  if (voiceCount_ <= 0 || !anyVoiceSounding()) {
     if (frames > 0) std::memset(out, 0, static_cast<size_t>(frames) * 2 * sizeof(int16_t));
     return;
   }

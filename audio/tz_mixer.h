@@ -62,6 +62,8 @@ class TzMixer {
   // The two inner loops of rendering, without the tick callback.
   void mixMono(int16_t* out, int32_t frames);
   void mixStereo(int16_t* out, int32_t frames);
+  // True while some voice sounds (its position is set).
+  bool anyVoiceSounding() const;
 
  private:
   // Stereo contributions of every byte value for an 8-bit voice at its

@@ -3,9 +3,12 @@
 # frame (to the start of the message loop while no screen draws anything),
 # the renderer's creation, and from the close request to the end of the
 # process (saves included), with SDL's software and OpenGL renderers and the
-# game's own choice; min and median over runs, in ms.
+# game's own choice; min and median over runs, in ms. Each run starts on the
+# title screen (a save folder with a player, made by a scripted first run).
+# Goals: start-up under 100 ms, exit under 50 ms.
 #   bench/startup_exit.sh BUILD_DIR [RUNS]
 set -euo pipefail
+. "$(dirname "$0")/title_home.sh"
 build=$(cd "$1" && pwd)
 runs=${2:-5}
 work=$(mktemp -d)
@@ -26,10 +29,10 @@ summary() {  # min and median of the numbers on stdin
 }
 one_run() {  # renderer (empty: the game's choice); prints "startup exit"
   local home=$work/home-$RANDOM log
-  mkdir -p "$home/run" && chmod 700 "$home/run"
+  title_home "$build" "$home" >&2 || return 1
   log=$home/log
   printf '150 close\n' > "$home/script"
-  # A first run makes the settings and saves, as a player's machine has them.
+  # A run on the display makes the settings and saves, as a player's machine has them.
   XDG_RUNTIME_DIR=$home/run XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
     QUILLMOTH_SCRIPT=$home/script timeout 60 "$build/quillmoth" >/dev/null 2>&1 || true
   local start end

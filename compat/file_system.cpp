@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 namespace compat {
@@ -85,7 +86,34 @@ int readWholeFile(const std::string& path, std::vector<uint8_t>* out) {
 
 void injectWriteFault(long long failAfterBytes) { g_writeFault = failAfterBytes; }
 
+namespace {
+
+// True when path is a regular file that holds exactly these bytes.
+bool holdsBytes(const std::string& path, const uint8_t* data, size_t size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) == size;
+  uint8_t chunk[16384];
+  size_t done = 0;
+  while (same && done < size) {
+    const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, size - done));
+    if (n < 0 && errno == EINTR) continue;
+    same = n > 0 && std::memcmp(chunk, data + done, static_cast<size_t>(n)) == 0;
+    if (same) done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  return same;
+}
+
+}  // namespace
+
 int writeFileAtomic(const std::string& path, const void* data, size_t size) {
+  // A file that holds these bytes already is left as it is: a save that
+  // changes nothing costs no write and no flush to the disk (the exit saves
+  // the settings and the player every time). With a write fault injected the
+  // write is always tried, so that it fails as the test asks.
+  if (g_writeFault.load() < 0 && holdsBytes(path, static_cast<const uint8_t*>(data), size)) return 0;
   const std::string temp = path + ".tmp" + std::to_string(::getpid());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return -1;

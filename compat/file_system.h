@@ -26,7 +26,8 @@ FileInfo fileInfo(const std::string& path);
 // opened, -9 when memory runs out, -1 on a read error.
 int readWholeFile(const std::string& path, std::vector<uint8_t>* out);
 
-// Replaces the file at path with the given bytes (see above). Returns 0, or -1
+// Replaces the file at path with the given bytes (see above); a file that
+// holds exactly these bytes already is not written at all. Returns 0, or -1
 // when anything fails; the previous file is then untouched.
 int writeFileAtomic(const std::string& path, const void* data, size_t size);
 

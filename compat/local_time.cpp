@@ -3,22 +3,34 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cstdlib>
 #include <ctime>
 
 namespace compat {
 namespace {
 
-// The user's time locale for the duration of one formatting call.
+// The user's time locale, kept from call to call on each thread: making one
+// reads the locale's files, and the clock shows the time on every frame. It
+// is made again when a variable that names it has changed.
 class TimeLocale {
  public:
   TimeLocale() {
-    handle_ = ::newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
-    if (handle_ == static_cast<locale_t>(0)) {
-      handle_ = ::newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
+    std::string key;
+    for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
+      const char* value = std::getenv(name);
+      key += value ? '=' : '-';
+      if (value) key += value;
+      key += '\n';
     }
-  }
-  ~TimeLocale() {
-    if (handle_ != static_cast<locale_t>(0)) ::freelocale(handle_);
+    Cache& cache = cached();
+    if (cache.handle == static_cast<locale_t>(0) || key != cache.key) {
+      cache.reset(::newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0)));
+      if (cache.handle == static_cast<locale_t>(0)) {
+        cache.reset(::newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0)));
+      }
+      cache.key = cache.handle == static_cast<locale_t>(0) ? std::string() : key;
+    }
+    handle_ = cache.handle;
   }
   TimeLocale(const TimeLocale&) = delete;
   TimeLocale& operator=(const TimeLocale&) = delete;
@@ -27,6 +39,20 @@ class TimeLocale {
   locale_t get() const { return handle_; }
 
  private:
+  struct Cache {
+    std::string key;  // the variables the locale was made from
+    locale_t handle = static_cast<locale_t>(0);
+    void reset(locale_t next) {
+      if (handle != static_cast<locale_t>(0)) ::freelocale(handle);
+      handle = next;
+    }
+    ~Cache() { reset(static_cast<locale_t>(0)); }
+  };
+  static Cache& cached() {
+    thread_local Cache cache;
+    return cache;
+  }
+
   locale_t handle_;
 };
 

@@ -163,21 +163,13 @@ bool takeDueTimer(MSG* msg, DWORD* waitMs) {
   return false;
 }
 
-// A second instance's request to come to the front is looked for this often,
-// not on every pass of the loop; the loop never sleeps longer than this.
-constexpr DWORD kRaisePollMs = 100;
-
 void pumpBackend() {
   sdl::pumpEvents([](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     compat::noteKeyMessage(message, wParam);
     post(hwnd, message, wParam, lParam);
   });
-  static DWORD lastRaisePoll = 0;
-  static bool polled = false;
-  const DWORD now = GetTickCount();
-  if (polled && now - lastRaisePoll < kRaisePollMs) return;  // unsigned: wrap-safe
-  polled = true;
-  lastRaisePoll = now;
+  // A second instance's request arrives on a thread of its own, which wakes
+  // the wait; here it is only taken.
   if (pollRaiseRequest()) {
     ++queue().raiseRequests;
     OutputDebugStringW(u"compat: a second instance asked this one to come to the front\r\n");
@@ -249,6 +241,7 @@ BOOL GetMessageW(MSG* msg, HWND, UINT, UINT) {
   if (!q.started) {
     q.started = true;
     q.startMs = GetTickCount();
+    compat::setRaiseRequestWake(compat::sdl::wakeEventWait);
     // For start-up measurements: the wall clock of the loop's start.
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
@@ -295,9 +288,10 @@ BOOL GetMessageW(MSG* msg, HWND, UINT, UINT) {
       }
       compat::advanceVirtualClock(waitMs);
     } else {
-      // Asleep until the next timer or script event, or until an event or a
-      // posted message wakes the wait.
-      compat::sdl::waitEvents(std::min<DWORD>(waitMs, compat::kRaisePollMs));
+      // Asleep until the next timer or script event, or until an event, a
+      // posted message or a second instance's request wakes the wait; with
+      // no timer at all, until then.
+      compat::sdl::waitEvents(waitMs == 0xFFFFFFFF ? compat::sdl::kWaitForever : waitMs);
     }
   }
 }

@@ -1,15 +1,22 @@
 #include "compat/single_instance.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "compat/file_system.h"
 #include "compat/user_folders.h"
@@ -22,11 +29,69 @@ struct Instance {
   int lockFd = -1;
   int socketFd = -1;
   std::string socketPath;
+  // The listener thread sleeps on the socket and on stopFd (an eventfd that
+  // ends it), so that nothing has to look for requests at intervals.
+  int stopFd = -1;
+  std::thread listener;
 };
 
 Instance& instance() {
   static Instance i;
   return i;
+}
+
+// Raise requests that arrived and were not yet taken by pollRaiseRequest.
+std::atomic<int> gPendingRequests{0};
+// Called on the listener thread when a request arrives.
+std::atomic<void (*)()> gRequestWake{nullptr};
+
+void listenForRequests(int socketFd, int stopFd) {
+  pollfd fds[2] = {{socketFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+  for (;;) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents != 0) return;
+    bool any = false;
+    char buffer[16];
+    while (::recv(socketFd, buffer, sizeof(buffer), MSG_DONTWAIT) > 0) any = true;
+    if (any) {
+      gPendingRequests.fetch_add(1);
+      if (void (*wake)() = gRequestWake.load()) wake();
+    }
+    if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return;
+  }
+}
+
+// Ends the listener thread and waits for it; the socket stays open.
+void stopListener() {
+  auto& in = instance();
+  if (!in.listener.joinable()) return;
+  const uint64_t one = 1;
+  if (::write(in.stopFd, &one, sizeof one) != sizeof one) {
+    // An eventfd write fails only when its counter is full: it is then readable anyway.
+  }
+  in.listener.join();
+  ::close(in.stopFd);
+  in.stopFd = -1;
+}
+
+void startListener() {
+  auto& in = instance();
+  if (in.socketFd < 0 || in.listener.joinable()) return;
+  in.stopFd = ::eventfd(0, EFD_CLOEXEC);
+  if (in.stopFd < 0) return;
+  // exit() must find no thread of ours still running.
+  static bool atExitRegistered = false;
+  if (!atExitRegistered) atExitRegistered = std::atexit(stopListener) == 0;
+  try {
+    in.listener = std::thread(listenForRequests, in.socketFd, in.stopFd);
+  } catch (const std::system_error&) {
+    // No thread: pollRaiseRequest reads the socket itself.
+    ::close(in.stopFd);
+    in.stopFd = -1;
+  }
 }
 
 // The stand-in handle of the other instance's window: an address that no
@@ -75,14 +140,18 @@ bool sendRaiseRequest() {
 
 bool pollRaiseRequest() {
   auto& in = instance();
-  if (in.socketFd < 0) return false;
-  char buffer[16];
-  bool any = false;
-  while (::recv(in.socketFd, buffer, sizeof(buffer), MSG_DONTWAIT) > 0) any = true;
-  return any;
+  if (in.socketFd >= 0 && !in.listener.joinable()) {
+    char buffer[16];
+    while (::recv(in.socketFd, buffer, sizeof(buffer), MSG_DONTWAIT) > 0) gPendingRequests.fetch_add(1);
+  }
+  return gPendingRequests.exchange(0) > 0;
 }
 
+void setRaiseRequestWake(void (*wake)()) { gRequestWake.store(wake); }
+
 void releaseInstanceLock() {
+  stopListener();
+  gPendingRequests.store(0);
   auto& in = instance();
   if (in.socketFd >= 0) {
     ::close(in.socketFd);
@@ -118,6 +187,7 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR title) {
   if (sock >= 0 && compat::fillAddress(in.socketPath, &addr) &&
       ::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0) {
     in.socketFd = sock;
+    compat::startListener();
   } else if (sock >= 0) {
     ::close(sock);
   }

@@ -20,9 +20,14 @@ namespace compat {
 bool isRemoteWindow(HWND hwnd);
 // Sends the other instance the request to come to the front.
 bool sendRaiseRequest();
-// True once for each raise request that arrived since the last call.
+// True when raise requests arrived since the last call. Requests are taken
+// from the socket by a thread of their own as they arrive; only when that
+// thread could not be started does this call read the socket itself.
 bool pollRaiseRequest();
-// Gives up the lock (tests).
+// The function that the listening thread calls when a request arrives, so
+// that a message loop asleep in its wait wakes up (null: none). Any thread.
+void setRaiseRequestWake(void (*wake)());
+// Gives up the lock and ends the listening thread (tests, and a lost display).
 void releaseInstanceLock();
 
 }  // namespace compat

@@ -2,10 +2,15 @@
 
 #include <SDL.h>
 
-#include <chrono>
-#include <condition_variable>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
-#include <mutex>
 
 #include "compat/input_method.h"
 #include "compat/video/sdl_video.h"
@@ -128,16 +133,57 @@ void pumpEvents(MessageSink sink) {
 namespace {
 
 // Waits of our own, for a video driver that cannot wait for events itself
-// (the dummy driver, headless): SDL would poll every millisecond there.
+// (the dummy driver, headless): SDL would poll every millisecond there. The
+// wait sleeps on an eventfd that a wake-up writes to; so do SIGINT and
+// SIGTERM, whose SDL handlers only leave a quit for the next pump, so that a
+// wait with no time limit still ends when the program is asked to stop.
 struct OwnWait {
-  std::mutex lock;
-  std::condition_variable woken;
-  bool pending = false;
+  int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 };
 
 OwnWait& ownWait() {
   static OwnWait w;
   return w;
+}
+
+void wakeOwn() {
+  const uint64_t one = 1;
+  // Fails only when the counter is full, and then a wait ends anyway.
+  if (::write(ownWait().fd, &one, sizeof one) != sizeof one) return;
+}
+
+struct sigaction gQuitPrevious[2];
+
+void onQuitSignal(int signal) {
+  const int saved = errno;
+  const struct sigaction& previous = gQuitPrevious[signal == SIGINT ? 0 : 1];
+  if (previous.sa_flags & SA_SIGINFO) {
+    // Not SDL's kind of handler; such a one takes no part here.
+  } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+    previous.sa_handler(signal);
+  }
+  wakeOwn();
+  errno = saved;
+}
+
+// SDL's quit handlers, once they are in place, also wake our wait. A signal
+// left at its default ends the process by itself and is left alone.
+void chainQuitSignals() {
+  static bool chained = false;
+  if (chained) return;
+  chained = true;
+  const int signals[2] = {SIGINT, SIGTERM};
+  for (int i = 0; i < 2; ++i) {
+    struct sigaction current {};
+    if (::sigaction(signals[i], nullptr, &current) != 0) continue;
+    if ((current.sa_flags & SA_SIGINFO) || current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN) {
+      continue;
+    }
+    gQuitPrevious[i] = current;
+    struct sigaction ours = current;
+    ours.sa_handler = onQuitSignal;
+    ::sigaction(signals[i], &ours, nullptr);
+  }
 }
 
 bool driverWaitsForEvents() {
@@ -148,9 +194,18 @@ bool driverWaitsForEvents() {
 
 void waitOwn(unsigned timeoutMs) {
   OwnWait& w = ownWait();
-  std::unique_lock<std::mutex> guard(w.lock);
-  w.woken.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&w] { return w.pending; });
-  w.pending = false;
+  if (w.fd < 0) {
+    // No eventfd: the wait is a plain sleep, never longer than a frame.
+    ::usleep(std::min(timeoutMs, 10u) * 1000);
+    return;
+  }
+  pollfd p{w.fd, POLLIN, 0};
+  const int timeout = timeoutMs == kWaitForever ? -1 : static_cast<int>(std::min(timeoutMs, 0x7FFFFFFFu));
+  // An interrupted wait returns: the caller looks at everything again.
+  if (::poll(&p, 1, timeout) > 0) {
+    uint64_t count = 0;
+    if (::read(w.fd, &count, sizeof count) != sizeof count) return;
+  }
 }
 
 }  // namespace
@@ -161,6 +216,7 @@ void waitEvents(unsigned timeoutMs) {
     return;
   }
   if (!driverWaitsForEvents()) {
+    chainQuitSignals();
     // Whatever SDL has queued is taken at once; else only a wake-up (a
     // message posted from another thread) or the timeout ends the wait.
     SDL_PumpEvents();
@@ -173,18 +229,14 @@ void waitEvents(unsigned timeoutMs) {
     return;
   }
   // Peek only: the event stays queued for the next pump, in order.
-  if (SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs))) {
+  const int timeout = timeoutMs == kWaitForever ? -1 : static_cast<int>(std::min(timeoutMs, 0x7FFFFFFFu));
+  if (SDL_WaitEventTimeout(nullptr, timeout)) {
     SDL_FlushEvent(wakeEventType());
   }
 }
 
 void wakeEventWait() {
-  {
-    OwnWait& w = ownWait();
-    std::lock_guard<std::mutex> guard(w.lock);
-    w.pending = true;
-  }
-  ownWait().woken.notify_one();
+  wakeOwn();
   if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
   SDL_Event e{};
   e.type = wakeEventType();

@@ -11,7 +11,9 @@ using MessageSink = void (*)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 // to the windows at once, which send their own messages; input becomes
 // messages handed to the sink in order.
 void pumpEvents(MessageSink sink);
-// Waits up to timeoutMs for an SDL event (or a wake-up).
+// Waits up to timeoutMs for an SDL event (or a wake-up); kWaitForever waits
+// with no time limit.
+constexpr unsigned kWaitForever = 0xFFFFFFFFu;
 void waitEvents(unsigned timeoutMs);
 // Wakes a waitEvents call from any thread.
 void wakeEventWait();

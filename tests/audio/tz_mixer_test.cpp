@@ -196,6 +196,40 @@ TEST(TzMixer, NoVoicesRenderSilence) {
   }
 }
 
+// Silent voices are not mixed at all; a voice that the tick callback starts
+// in the middle of a render still sounds from that frame on.
+struct StartAtTick {
+  TzMixer* mixer;
+  const std::vector<uint8_t>* data;
+  int calls = 0;
+};
+
+int32_t startVoiceAtSecondTick(TzMixer* mixer, void* user, int32_t) {
+  auto* s = static_cast<StartAtTick*>(user);
+  if (++s->calls == 2) play(mixer->voice(3), *s->data, kTzFormatSigned16, nullptr, 256, 0);
+  return 100;
+}
+
+TEST(TzMixer, SilentVoicesRenderZerosAndAVoiceStartedMidRenderSounds) {
+  for (bool stereo : {false, true}) {
+    TzMixer m;
+    freshMixer(m, stereo ? kUnityStereo : kUnityMono, stereo);
+    EXPECT_FALSE(m.anyVoiceSounding());
+    std::vector<int16_t> out = render(m, 300);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](int16_t s) { return s == 0; })) << stereo;
+
+    const std::vector<uint8_t> data = audiotest::s16Bytes(std::vector<int16_t>(50, 1600));
+    StartAtTick start{&m, &data};
+    m.setTickCallback(startVoiceAtSecondTick, &start);
+    out = render(m, 300);
+    const int16_t level = stereo ? 1500 : 1600;  // pan 0: 15/16 of it on the left
+    for (int f = 0; f < 300; ++f) {
+      ASSERT_EQ(out[stereo ? 2 * f : f], f >= 100 && f < 150 ? level : 0) << "frame " << f << " stereo " << stereo;
+    }
+    EXPECT_FALSE(m.anyVoiceSounding());
+  }
+}
+
 TEST(TzMixer, OddSized16BitDataNeverReadsPastItsEnd) {
   TzMixer m;
   freshMixer(m, kUnityMono, false);

@@ -1,6 +1,7 @@
 #include "compat/file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -32,6 +33,48 @@ TEST(FileSystem, AtomicWriteReplacesAndKeepsOldOnFailure) {
   ASSERT_EQ(compat::writeFileAtomic(path, "second", 6), 0);
   ASSERT_EQ(compat::readWholeFile(path, &bytes), 0);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "second");
+}
+
+// A save of the bytes the file holds already leaves the file alone (the same
+// inode, no temporary); any other content replaces it.
+TEST(FileSystem, AtomicWriteOfTheSameBytesLeavesTheFileAlone) {
+  const std::string path = scratch("unchanged.bin");
+  struct Case {
+    std::string content;
+    bool replaced;
+  };
+  const std::vector<Case> cases = {
+      {"twelve bytes", true},   // no file yet
+      {"twelve bytes", false},  // the same
+      {"twelve bytez", true},   // the same size, one byte other
+      {"twelve", true},         // shorter
+      {"twelve bytes and more", true},
+      {"", true},
+      {"", false},
+      {std::string(40000, 'q'), true},  // over more than one read
+      {std::string(40000, 'q'), false},
+      {std::string(39999, 'q') + "r", true},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const compat::FileInfo before = compat::fileInfo(path);
+    struct stat st0 {};
+    const bool existed = ::stat(path.c_str(), &st0) == 0;
+    ASSERT_EQ(compat::writeFileAtomic(path, cases[i].content.data(), cases[i].content.size()), 0) << i;
+    struct stat st1 {};
+    ASSERT_EQ(::stat(path.c_str(), &st1), 0) << i;
+    const bool replaced = !existed || st1.st_ino != st0.st_ino;
+    EXPECT_EQ(replaced, cases[i].replaced) << "case " << i;
+    if (!cases[i].replaced) {
+      EXPECT_EQ(compat::fileInfo(path).modifiedNs, before.modifiedNs) << i;
+    }
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(compat::readWholeFile(path, &bytes), 0);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), cases[i].content) << i;
+  }
+  // With a fault injected the same bytes are written all the same, and fail.
+  compat::injectWriteFault(0);
+  EXPECT_EQ(compat::writeFileAtomic(path, cases.back().content.data(), cases.back().content.size()), -1);
+  compat::injectWriteFault(-1);
 }
 
 TEST(FileSystem, ReadOnlyFileChecksRanges) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -70,6 +71,37 @@ TEST(SingleInstance, WithoutARuntimeFolderTheLockIsInTheUsersOwnFolder) {
   compat::makeFolders(scratch + "/run");
   env.set("XDG_RUNTIME_DIR", (scratch + "/run").c_str());
   EXPECT_EQ(compat::runtimeFolder(), scratch + "/run");
+}
+
+// A request from a second instance is taken from the socket by the
+// listening thread as it arrives: it wakes the loop through the wake function
+// (on that thread) and pollRaiseRequest reports it once; nothing is polled.
+std::atomic<int> g_wakes{0};
+
+TEST(SingleInstance, ARaiseRequestWakesTheLoopAndIsReportedOnce) {
+  const std::string scratch = std::string(QM_TEST_SCRATCH) + "/raise-" + std::to_string(::getpid());
+  compat::makeFolders(scratch);
+  Environment env;
+  env.set("XDG_RUNTIME_DIR", scratch.c_str());
+  g_wakes = 0;
+  compat::setRaiseRequestWake([] { g_wakes.fetch_add(1); });
+  ASSERT_EQ(FindWindowW(u"RaiseClass", u"RaiseTitle"), nullptr);
+  EXPECT_FALSE(compat::pollRaiseRequest());
+  for (const int requests : {1, 3}) {  // sent before the loop looks
+    const int before = g_wakes.load();
+    for (int i = 0; i < requests; ++i) ASSERT_TRUE(compat::sendRaiseRequest());
+    for (int i = 0; i < 400 && g_wakes.load() == before; ++i) ::usleep(5000);
+    EXPECT_GT(g_wakes.load(), before) << requests << " requests woke nothing";
+    EXPECT_TRUE(compat::pollRaiseRequest()) << requests;
+    // Requests still on their way may wake it again; once quiet, none is left.
+    ::usleep(20000);
+    compat::pollRaiseRequest();
+    EXPECT_FALSE(compat::pollRaiseRequest()) << requests;
+  }
+  compat::setRaiseRequestWake(nullptr);
+  compat::releaseInstanceLock();  // ends the thread; a second release is harmless
+  compat::releaseInstanceLock();
+  EXPECT_FALSE(compat::pollRaiseRequest());
 }
 
 }  // namespace
