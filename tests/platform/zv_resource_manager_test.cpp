@@ -274,7 +274,9 @@ TEST_F(ResourceSetTest, HostileRemappingListsReadOnlyWholeEntries) {
     addAllSources(&set);
     set.setModeAndLanguage(67, 1033);
     EXPECT_EQ(set.remapList().size(), c.entries);
-    if (c.entries > 0) EXPECT_EQ(dataText(set.find(kPln, 1)), "hundred");
+    if (c.entries > 0) {
+      EXPECT_EQ(dataText(set.find(kPln, 1)), "hundred");
+    }
     set.destroy();
   }
 }
