@@ -76,8 +76,8 @@ inline uint16_t* target(const Placement& p, int u, int v) {
 
 // The operators that forward spans work a vector at a time.
 template <class Op>
-constexpr bool kVectorOp = std::is_same_v<Op, CopyOp> || std::is_same_v<Op, BlendOp> || std::is_same_v<Op, AddOp> ||
-                           std::is_same_v<Op, Alpha4Op> || std::is_same_v<Op, Alpha4FullOp>;
+constexpr bool kVectorOp = std::is_same_v<Op, BlendOp> || std::is_same_v<Op, AddOp> || std::is_same_v<Op, Alpha4Op> ||
+                           std::is_same_v<Op, Alpha4FullOp>;
 
 // Every function that takes or returns a 32-byte vector is inlined into
 // the one compiled for those vectors, so no call passes one.
@@ -130,7 +130,6 @@ struct Lanes {
     return (atMost(r, Pixels{} + 31) << 11) | atMost(g, Pixels{} + 0x07E0) | atMost(b, Pixels{} + 31);
   }
 
-  [[gnu::always_inline]] static inline Pixels apply(const CopyOp&, Pixels, Pixels s) { return s; }
   [[gnu::always_inline]] static inline Pixels apply(const BlendOp& op, Pixels d, Pixels s) {
     return blend(d, s, op.a);
   }
@@ -229,30 +228,10 @@ template <class Op>
 }
 #endif
 
-// A forward copy with plain vectors of up to Bytes bytes, the last one
-// overlapping the one before: the runs of the game's pictures are a few
-// dozen pixels, too short to be worth a call.
-template <int Bytes>
-[[gnu::always_inline]] inline void copySpan(uint16_t* __restrict d, const uint16_t* __restrict s, int n) {
-  const CopyOp op;
-  if constexpr (Bytes >= 64) {
-    if (n >= 32) return Lanes<64>::span(d, s, n, op);
-  }
-  if constexpr (Bytes >= 32) {
-    if (n >= 16) return Lanes<32>::span(d, s, n, op);
-  }
-  if (n >= 8) {
-    Lanes<16>::span(d, s, n, op);
-  } else {
-    for (int i = 0; i < n; ++i) d[i] = s[i];
-  }
-}
-
 // A forward span with vectors of up to Bytes bytes.
 template <int Bytes, class Op>
 [[gnu::always_inline]] inline void forwardSpan(uint16_t* __restrict d, const uint16_t* __restrict s, int n,
                                                const Op& op) {
-  if constexpr (std::is_same_v<Op, CopyOp>) return copySpan<Bytes>(d, s, n);
 #ifdef QM_BLOB_WIDE_SPANS
   if constexpr (Bytes >= 64) return maskedSpan(d, s, n, op);
 #endif
@@ -264,9 +243,9 @@ template <int Bytes, class Op>
 }
 
 // The blob's pixels never overlap the plane drawn into, which lets the
-// compiler vectorise these loops without checks. Copies, blends, additive
-// light and the game art's format 19 go forward a vector at a time; mirrored
-// rows pixel by pixel.
+// compiler vectorise these loops without checks. Blends, additive light and
+// the game art's format 19 go forward a vector at a time; the rest pixel by
+// pixel.
 template <int Bytes, class Op>
 [[gnu::always_inline]] inline void span(uint16_t* __restrict d, int step, const uint16_t* __restrict s, int n,
                                         const Op& op) {
@@ -428,6 +407,36 @@ void drawWith(const ZVBlob& blob, const Placement& p, const Op& op) {
   }
 }
 
+// The fast path: an opaque, unflipped masked blob copies run by run.
+void copyMasked(const ZVBlob& blob, const Placement& p) {
+  const bool touchMask = p.dest->maskBits != nullptr;
+  size_t pos = 0;
+  size_t pixel = 0;
+  bool opaque = false;
+  for (int v = 0; v < p.v1; ++v) {
+    int u = 0;
+    while (u < p.width && pos < blob.maskLength) {
+      const int length = blob.mask[pos++];
+      if (opaque) {
+        if (v >= p.v0) {
+          const int a = std::max(u, p.u0);
+          const int b = std::min(u + length, p.u1);
+          if (a < b) {
+            // Only rows and columns inside the plane make a pointer: a row
+            // above it or a column left of it has none.
+            uint16_t* d = target(p, a, v);
+            std::memcpy(d, blob.pixels + pixel + (a - u), static_cast<size_t>(b - a) * 2);
+            if (touchMask) std::fill_n(p.dest->maskBits + (d - p.dest->imageBits), b - a, 0);
+          }
+        }
+        pixel += length;
+      }
+      u += length;
+      opaque = !opaque;
+    }
+  }
+}
+
 }  // namespace
 
 int ZVBlobSpanBytes() { return gSpanBytes; }
@@ -568,6 +577,8 @@ int ZVDrawBlob(const ZVBlob* blob, int x, int y, uint16_t flags, int alpha) {
     drawWith(*blob, p, AddOp{static_cast<uint16_t>(alpha >> 4)});
   } else if (alpha < zv::kOpaque) {
     drawWith(*blob, p, BlendOp{static_cast<int16_t>(alpha >> 3)});
+  } else if (blob->hasMask && !p.flipX && !p.flipY) {
+    copyMasked(*blob, p);
   } else {
     drawWith(*blob, p, CopyOp{});
   }
