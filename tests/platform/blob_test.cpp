@@ -138,7 +138,7 @@ TEST_F(BlobTest, AlphaAndAdditiveLight) {
 // overlapping last one all occur at every vector width the processor offers;
 // every pixel must equal the spread form applied to what lay under it.
 // Unmasked rows of 100 are drawn as well.
-TEST_F(BlobTest, LongSpansBlendEveryPixelLikeTheSpreadForm) {
+TEST_F(BlobTest, LongSpansDrawEveryPixelLikeTheSpreadForm) {
   constexpr int kWidth = 100, kHeight = 24;
   qmtools::BstBlob masked{20, kWidth, kHeight, {}, {}};
   qmtools::BstBlob square{21, kWidth, kHeight, {}, {}};
@@ -172,8 +172,8 @@ TEST_F(BlobTest, LongSpansBlendEveryPixelLikeTheSpreadForm) {
     for (uint16_t id : {uint16_t{20}, uint16_t{21}}) {
       for (uint16_t flags : {uint16_t{0}, kBlobAdditive, kBlobFlipHorizontal,
                              static_cast<uint16_t>(kBlobAdditive | kBlobFlipHorizontal)}) {
+        // 256 without additive light: the opaque copy.
         for (int alpha : {8, 100, 128, 255, 256}) {
-          if (!(flags & kBlobAdditive) && alpha == 256) continue;  // an opaque copy
           for (const auto& [ox, oy] : positions) {
             drawInto(kWidth + 3, kHeight, 0);
             std::vector<uint16_t> before(static_cast<size_t>(target.stride) * kHeight);
