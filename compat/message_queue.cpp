@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -144,6 +145,10 @@ bool takeDueTimer(MSG* msg, DWORD* waitMs) {
   std::lock_guard<std::mutex> guard(q.lock);
   const DWORD now = GetTickCount();
   DWORD soonest = 0xFFFFFFFF;
+  // A destroyed window's timers die with it.
+  q.timers.erase(std::remove_if(q.timers.begin(), q.timers.end(),
+                                [](const Timer& t) { return !IsWindow(t.hwnd); }),
+                 q.timers.end());
   for (auto& t : q.timers) {
     const DWORD elapsed = now - t.lastFired;  // unsigned: wrap-safe
     if (elapsed >= t.interval) {

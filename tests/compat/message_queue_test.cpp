@@ -78,7 +78,9 @@ TEST(MessageQueue, TimerMessagesCoalesce) {
 }
 
 TEST(MessageQueue, DestroyedWindowsAreHarmless) {
+  compat::setVirtualClock(true, 5000);
   HWND w = makeWindow();
+  SetTimer(w, 1, 10, nullptr);
   g_seen.clear();
   DestroyWindow(w);
   EXPECT_EQ(g_seen, std::vector<UINT>{WM_DESTROY});
@@ -87,6 +89,16 @@ TEST(MessageQueue, DestroyedWindowsAreHarmless) {
   EXPECT_EQ(SendMessageW(w, WM_APP, 0, 0), 0);
   EXPECT_FALSE(DestroyWindow(w));
   EXPECT_EQ(SetTimer(w, 1, 10, nullptr), 0u);
+  // Its timer went with it: the next timer message is a live window's.
+  HWND live = makeWindow();
+  SetTimer(live, 2, 30, nullptr);
+  compat::advanceVirtualClock(100);
+  const MSG m = next();
+  EXPECT_EQ(m.message, WM_TIMER);
+  EXPECT_EQ(m.hwnd, live);
+  EXPECT_EQ(m.wParam, 2u);
+  EXPECT_TRUE(KillTimer(live, 2));
+  DestroyWindow(live);
 }
 
 TEST(MessageQueue, TranslateMessageMakesCharactersForControlKeys) {

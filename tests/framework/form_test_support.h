@@ -384,6 +384,11 @@ class FormApp : public CZVFApplication {
 class FormTest : public ::testing::Test {
  public:
   void SetUp() override {
+    // Forms start with the empty holder and the plain menus, whatever an
+    // earlier test of the same run installed (the game's application puts
+    // the widget library's gadget handler in place for good).
+    CZVFGadgetHost::setFactory(nullptr);
+    CZVFMenuHandler::setFactory(nullptr);
     trail().clear();
     std::vector<uint8_t> layout;
     // Layout value i is i, so an index names the size it gives.

@@ -49,12 +49,17 @@ TEST(GameBoard, NewTilesFallInAtTheirColumnsSpeedWithDrawnLetters) {
     EXPECT_LT(form.tile(i)->y(), form.tile(i)->targetY());
   }
   EXPECT_TRUE(form.isBoardBusy());
-  // A second build replaces every tile.
-  const CAppTile* old = form.tile(10);
-  ASSERT_EQ(form.createBoard(), 0);
-  EXPECT_NE(form.tile(10), old);
   for (int i = 0; i < CAppGameForm::kTileCount; ++i) form.tile(i)->settle();
   EXPECT_FALSE(form.isBoardBusy());
+  // A second build replaces every tile: the settled ones are gone and fresh
+  // tiles fall in. (The old tile's address says nothing: it was freed, and
+  // the new tile may well be given the same memory.)
+  ASSERT_EQ(form.createBoard(), 0);
+  for (int i = 0; i < CAppGameForm::kTileCount; ++i) {
+    EXPECT_TRUE(form.tile(i)->isFalling()) << i;
+    EXPECT_LT(form.tile(i)->y(), form.tile(i)->targetY()) << i;
+  }
+  EXPECT_TRUE(form.isBoardBusy());
 }
 
 // The oracle: two tiles are neighbours when their rectangles, a gap apart,
