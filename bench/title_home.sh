@@ -8,8 +8,8 @@
 title_home() {
   local build=$1 home=$2
   mkdir -p "$home/run" && chmod 700 "$home/run"
-  # At the first start the name field has the focus; Create sits at (240, 461).
-  printf '20 char A\n21 char n\n22 char n\n23 char a\n30 pen down 240 461\n31 pen up 240 461\n100 close\n' \
+  # At the first start the name field has the focus; Create sits at (240, 556).
+  printf '20 char A\n21 char n\n22 char n\n23 char a\n30 pen down 240 556\n31 pen up 240 556\n100 close\n' \
     > "$home/first-run.script"
   env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUILLMOTH_CLOCK=virtual QUILLMOTH_WINDOW=480x640 \
     XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
