@@ -7,62 +7,13 @@
 // writes new references; look at each before committing it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <map>
 #include <string>
+#include <vector>
 
-#include "framework/zvf_form.h"
-#include "framework/zvf_form_handler.h"
-#include "framework/zvf_menu_handler.h"
-#include "framework/zvf_ui.h"
-#include "game/app_application.h"
-#include "game/app_layouts.h"
-#include "platform/zv_resource_source.h"
-#include "tests/framework/drawing_fixture.h"
-#include "tests/game/reference_picture.h"
-#include "tools/lib/form_writer.h"
+#include "tests/game/menu_picture_app.h"
 #include "tools/lib/menu_bar_writer.h"
-#include "tools/lib/png_picture.h"
 
 namespace {
-
-constexpr uint16_t kFormId = 1999;
-
-// One form description served beside the built content: a screen-sized
-// form without frame or background, so that the night sky shows.
-class FormSource : public CZVResourceSource {
- public:
-  void put(uint16_t menuId) {
-    qmtools::FormFields f;
-    f.header.widthIndex = 137;   // the screen's width
-    f.header.heightIndex = 136;  // and height
-    f.header.menuId = menuId;
-    bytes = qmtools::writeForm(f);
-  }
-  std::unique_ptr<ZVResource> getResource(uint32_t type, uint16_t id) override {
-    const std::vector<uint8_t>* data = nullptr;
-    if (type == zv::fourCC("kFRM") && id == kFormId) data = &bytes;
-    if (type == zv::fourCC("kMNU") && menus.count(id)) data = &menus[id];
-    if (!data) return nullptr;
-    auto r = std::make_unique<ZVResource>();
-    r->source = this;
-    r->data = data->data();
-    r->size = static_cast<uint32_t>(data->size());
-    r->type = type;
-    r->id = id;
-    return r;
-  }
-  int releaseResource(ZVResource* r) override {
-    r->source = nullptr;
-    r->data = nullptr;
-    return 0;
-  }
-  int preload(const std::vector<ZVRemapEntry>&) override { return 0; }
-  int loadAll() override { return 0; }
-  int unloadAll() override { return 0; }
-  std::vector<uint8_t> bytes;
-  std::map<uint16_t, std::vector<uint8_t>> menus;
-};
 
 // The records in the game's menu look: walnut, a brass highlight, font 154.
 qmtools::MenuListRecord list(uint8_t kind, std::vector<qmtools::MenuItemRecord> items) {
@@ -84,7 +35,7 @@ qmtools::MenuListRecord list(uint8_t kind, std::vector<qmtools::MenuItemRecord> 
   return r;
 }
 
-void putMenus(FormSource& s) {
+void putMenus(apptest::MenuFormSource& s) {
   using qmtools::MenuItemRecord;
   // A bar at the bottom: Options (a pop-up), Play (dimmed), Help (a pop-up).
   auto bar1 = list(1, {MenuItemRecord{7701, 3014, 0x0004}, MenuItemRecord{1000, 3002, 0x0100},
@@ -128,16 +79,6 @@ void putMenus(FormSource& s) {
   s.menus[7710] = qmtools::writeButtonBar(bar);
 }
 
-// A screen that shows the night sky, as the game's screens show their own
-// backgrounds under their menus.
-class SkyForm : public CZVFForm {
- public:
-  int32_t drawBackground() override {
-    graphics()->drawBackgroundPlane(0);
-    return 1;
-  }
-};
-
 struct Shot {
   const char* name;
   uint16_t menu;               // the form's menu
@@ -147,59 +88,25 @@ struct Shot {
 };
 void PrintTo(const Shot& s, std::ostream* os) { *os << s.name; }
 
-class MenuBarPictures : public ::testing::TestWithParam<Shot> {
- protected:
-  void TearDown() override {
-    app.reset();
-    qmtest::TestWindow::stopGraphics();
-    ZVDestroyResourceSet();
-  }
-  ZVDatabaseTestFolders folders{"menu-bar-pictures"};
-  drawtest::ResourceSetContent content;
-  std::unique_ptr<CAppApplication> app;
-};
+using MenuBarPictures = apptest::MenuPictureApp<Shot>;
 
 TEST_P(MenuBarPictures, EachMenuOpenAtMode74MatchesItsReference) {
   const Shot& shot = GetParam();
-  const ScreenModeInfo* mode = nullptr;
-  for (const ScreenModeInfo& row : kAppScreenModes) {
-    if (row.code == 74) mode = &row;
-  }
-  ASSERT_NE(mode, nullptr);
-  std::memcpy(g_ctlConfig.creatorCode, "mQvZ", 4);
-  ZVSetContentFolder(QM_BINARY_DIR);
-  ASSERT_EQ(ZVCreateResourceSet(), 0);
-  ASSERT_EQ(ZVAddResourceSources(), 0);
-  auto source = std::make_unique<FormSource>();
+  auto source = std::make_unique<apptest::MenuFormSource>();
   source->put(shot.menu);
   putMenus(*source);
-  ZVGetResourceManager()->addSource(std::move(source));
-  ASSERT_EQ(qmtest::TestWindow::startGraphics(mode->width, mode->height, &content), 0);
-  app = std::make_unique<CAppApplication>();
-  ASSERT_EQ(app->initialise(), 0);
-  ASSERT_EQ(app->graphics()->getLayoutCode(), 74);
-
-  CZVFFormHandler* forms = app->ui()->formHandler();
-  auto* form = new SkyForm();
-  ASSERT_EQ(forms->openForm(kFormId, form, 0), 0);
-  ASSERT_NE(form->menuHandler(), nullptr);
-  ASSERT_EQ(form->menuHandler()->getMenuId(), shot.menu);
-  app->renderFrame();
+  apptest::SkyForm* form = openSky(std::move(source), shot.menu);
+  ASSERT_NE(form, nullptr);
   for (uint32_t k : shot.keys) {
-    forms->handleKey(k, 0, k == 261 ? 0 : 1);
-    forms->tick();
-    app->renderFrame();
+    forms()->handleKey(k, 0, k == 261 ? 0 : 1);
+    frame();
   }
   if (shot.penX >= 0) {
     form->handlePen(1, static_cast<int16_t>(shot.penX), static_cast<int16_t>(shot.penY), 0);
     if (shot.release) form->handlePen(0, static_cast<int16_t>(shot.penX), static_cast<int16_t>(shot.penY), 0);
-    forms->tick();
-    app->renderFrame();
+    frame();
   }
-  std::vector<uint16_t> pixels = qmtest::TestWindow::pixels();
-  const qmtools::RgbPicture picture = qmtools::pictureFromRgb565(pixels.data(), mode->width, mode->height, mode->width);
-  const std::string name = std::string("menu-") + shot.name + "-74.png";
-  apptest::matchesGameReference(picture, name);
+  expectPicture(shot.name);
 }
 
 // The menu key opens the bar and its first entry; Down and Right walk into
