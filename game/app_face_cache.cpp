@@ -99,38 +99,6 @@ void layerWeight(uint8_t format, int alpha, uint16_t s, uint16_t* target, uint8_
   *weight = static_cast<uint8_t>(2 * a);
 }
 
-// Run lengths of a mask row by row: runs alternate transparent and opaque
-// from a transparent one and the alternation goes on across rows; a run
-// longer than a byte holds goes on after a run of 0 of the other kind.
-class MaskWriter {
- public:
-  explicit MaskWriter(std::vector<uint8_t>* out) : m_out(out) {}
-  void row(const std::vector<uint8_t>& in, size_t from, int width) {
-    int u = 0;
-    while (u < width) {
-      const bool kind = in[from + u] != 0;
-      int end = u;
-      while (end < width && (in[from + end] != 0) == kind) ++end;
-      if (kind != m_opaque) push(0);
-      push(end - u);
-      u = end;
-    }
-  }
-
- private:
-  void push(int length) {
-    while (length > 255) {
-      m_out->push_back(255);
-      m_out->push_back(0);
-      length -= 255;
-    }
-    m_out->push_back(static_cast<uint8_t>(length));
-    m_opaque = !m_opaque;
-  }
-  std::vector<uint8_t>* m_out;
-  bool m_opaque = false;
-};
-
 }  // namespace
 
 void CAppFaceCache::finishPiece(Piece* piece, int w, int h, int x, int y, int alpha) {
@@ -270,52 +238,37 @@ std::unique_ptr<CAppFaceCache::Face> CAppFaceCache::compose(const Key& key) {
 
   // Every drawer changes each channel of a pixel monotonically with what was
   // there, so a pixel that ends the same over black and over white ends the
-  // same over anything: it is solid. A pixel that only one layer covers ends
-  // as that layer alone makes it. Both kinds go into one weighted piece; a
-  // pixel under more layers that is not solid keeps the layers' own pixels.
-  std::vector<uint16_t> targets(n, 0);
-  std::vector<uint8_t> weights(n, kBlobWeightNone), layered(n, 0);
-  bool anyWeighted = false;
+  // same over anything: it is solid, and goes into the first weighted piece
+  // as its colour put whole. Any other covered pixel ends as each layer over
+  // it makes it in turn: the first layer's colour and weight go into the
+  // first piece, the second's into the second piece, and so on, so that the
+  // pieces drawn in order work each pixel's layers in order.
+  std::vector<std::vector<uint16_t>> targets(key.count);
+  std::vector<std::vector<uint8_t>> weights(key.count);
+  int stages = 0;
   for (size_t p = 0; p < n; ++p) {
-    int layers = 0, only = 0;
+    const bool solid = low.image[p] == high.image[p];
+    int stage = 0;
     for (int i = 0; i < key.count; ++i) {
-      if (covered[i][p]) {
-        ++layers;
-        only = i;
+      if (!covered[i][p]) continue;
+      if (static_cast<int>(targets[stage].size()) < static_cast<int>(n)) {
+        targets[stage].assign(n, 0);
+        weights[stage].assign(n, kBlobWeightNone);
       }
+      if (solid) {
+        targets[0][p] = low.image[p];
+        weights[0][p] = kBlobWeightFull;
+        stage = 1;
+        break;
+      }
+      const Key::Entry& e = key.entries[i];
+      layerWeight(e.blob->format, e.alpha, source[i][p], &targets[stage][p], &weights[stage][p]);
+      ++stage;
     }
-    if (layers == 0) continue;
-    if (low.image[p] == high.image[p]) {
-      targets[p] = low.image[p];
-      weights[p] = kBlobWeightFull;
-    } else if (layers == 1) {
-      const Key::Entry& e = key.entries[only];
-      layerWeight(e.blob->format, e.alpha, source[only][p], &targets[p], &weights[p]);
-    } else {
-      layered[p] = 1;
-      continue;
-    }
-    anyWeighted = true;
+    stages = std::max(stages, stage);
   }
-  if (anyWeighted) face->pieces.push_back(makeWeightedPiece(std::move(targets), std::move(weights), w, h, left, top));
-  for (int i = 0; i < key.count; ++i) {
-    std::vector<uint8_t> share(n, 0);
-    bool some = false;
-    for (size_t p = 0; p < n; ++p) {
-      share[p] = covered[i][p] & layered[p];
-      some = some || share[p];
-    }
-    if (!some) continue;
-    const Key::Entry& e = key.entries[i];
-    auto piece = std::make_unique<Piece>();
-    MaskWriter writer(&piece->mask);
-    for (int v = 0; v < h; ++v) writer.row(share, static_cast<size_t>(v) * w, w);
-    for (size_t p = 0; p < n; ++p) {
-      if (share[p]) piece->pixels.push_back(source[i][p]);
-    }
-    piece->blob.format = e.blob->format;
-    finishPiece(piece.get(), w, h, left, top, e.alpha);
-    face->pieces.push_back(std::move(piece));
+  for (int k = 0; k < stages; ++k) {
+    face->pieces.push_back(makeWeightedPiece(std::move(targets[k]), std::move(weights[k]), w, h, left, top));
   }
 
   // The pieces must leave every pixel as the layers did, over black, white

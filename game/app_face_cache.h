@@ -2,16 +2,15 @@
 // tile, its letter and its value mark), composed once and then drawn as a
 // few blobs instead of all their layers.
 //
-// A composition keeps what the layers make of any background. A pixel that
-// comes out the same whatever lies under it, and one that a single layer
-// covers, go into one weighted blob (see "Weighted blobs" in
-// platform/zv_blob.h): the first as its colour put whole, the second as
-// that layer's colour and weight, so that the tile's soft edge blends in the
-// same pass that puts its face, a row at a time in whole vectors. A pixel
-// that still blends under two layers or more (a glow over a soft edge)
-// keeps each layer's own pixels, drawn in the layers' order. Every pixel
-// therefore ends exactly as the layers drawn one by one would leave it,
-// under any clip. Only masked blobs of formats 17 and 19 are composed;
+// A composition keeps what the layers make of any background, in weighted
+// blobs (see "Weighted blobs" in platform/zv_blob.h). A pixel that comes out
+// the same whatever lies under it goes into the first as its colour put
+// whole; any other as the colour and weight of each layer over it in turn,
+// the first layer's in the first blob, the second's (a glow over a soft
+// edge) in the second, and so on. A tile's soft edge thus blends in the same
+// pass that puts its face, a row at a time in whole vectors, and every pixel
+// ends exactly as the layers drawn one by one would leave it, under any
+// clip. Only masked blobs of formats 17 and 19 are composed;
 // other layer lists are refused and the caller draws the layers itself. A
 // layer's opacity belongs to what is composed: a glow at each of its
 // strengths is a composition of its own.

@@ -434,16 +434,18 @@ template <int Bytes>
   }
 }
 
-// The visible columns [a, b) of a row with the run [from, to) of weight 32
-// in it: the run put, and the parts either side blended, a soft edge of up
-// to 8 pixels with one vector of 8 that reaches into the run (a pixel
-// blended at weight 32 ends as put). Both parts are read and written before
-// the run is put, and only a row wide enough that they cannot overlap is
-// split: a read of pixels that a store just before covered in part waits
-// for that store. Other rows are blended whole.
+// The visible columns [a, b) of a row with the run [from, to) in it, of
+// weight 32 or (skip) outside the picture: the run put or passed over, and
+// the parts either side blended, a soft edge of up to 8 pixels with one
+// vector of 8 that reaches into the run (a pixel blended at weight 32 ends
+// as put, one outside the picture as it was). Both parts are read and
+// written before the run is put, and only a row wide enough that they
+// cannot overlap is split: a read of pixels that a store just before
+// covered in part waits for that store. Other rows are blended whole.
 template <int Bytes>
 [[gnu::always_inline]] inline void weightedRow(uint16_t* __restrict d, const uint16_t* __restrict t,
-                                               const uint8_t* __restrict w, int a, int b, int from, int to) {
+                                               const uint8_t* __restrict w, int a, int b, int from, int to,
+                                               bool skip) {
   constexpr int kEdge = 8;
   from = std::clamp(from, a, b);
   to = std::clamp(to, from, b);
@@ -465,6 +467,7 @@ template <int Bytes>
                                                 Lanes<16>::loadWeights(w + e)));
   }
   const int n = to - from;
+  if (skip) return;
   if (Bytes > 16 && n >= Bytes / 2) {
     Lanes<Bytes>::copySpan(d + from, t + from, n);
   } else {
@@ -472,35 +475,39 @@ template <int Bytes>
   }
 }
 
+// The pixel stores could alias the placement's and the blob's fields (all
+// are 16-bit), so what the rows need of them is read into locals once.
 template <int Bytes>
 [[gnu::always_inline]] inline void drawWeightedWithin(const ZVBlob& blob, const Placement& p) {
-  const int width = p.width;
+  const int width = p.width, height = p.height, x = p.x, y = p.y, u0 = p.u0, u1 = p.u1, v1 = p.v1;
+  const bool flipX = p.flipX, flipY = p.flipY;
   const uint16_t* const targets = blob.pixels;
-  const uint16_t* const rows = targets + static_cast<size_t>(width) * p.height;
+  const uint16_t* const rows = targets + static_cast<size_t>(width) * height;
   const uint8_t* const weights = blob.mask;
   uint16_t* const image = p.dest->imageBits;
   uint16_t* const mask = p.dest->maskBits;
   const ptrdiff_t stride = p.dest->stride;
-  for (int v = p.v0; v < p.v1; ++v) {
+  for (int v = p.v0; v < v1; ++v) {
     const uint16_t* const r = rows + 4 * static_cast<size_t>(v);
-    const int a = std::max(static_cast<int>(r[0]), p.u0);
-    const int b = std::min(static_cast<int>(r[1]), p.u1);
+    const int a = std::max(static_cast<int>(r[0]), u0);
+    const int b = std::min(static_cast<int>(r[1]), u1);
     if (a >= b) continue;
-    const int Y = p.flipY ? p.y + p.height - 1 - v : p.y + v;
+    const int from = r[2], to = r[3];
+    const int Y = flipY ? y + height - 1 - v : y + v;
     const ptrdiff_t row = static_cast<ptrdiff_t>(Y) * stride;
-    const size_t from = static_cast<size_t>(v) * width;
-    if (p.flipX) {
+    const size_t at = static_cast<size_t>(v) * width;
+    if (flipX) {
       for (int u = a; u < b; ++u) {
-        uint16_t& d = image[row + p.x + width - 1 - u];
-        d = zv::blendPixelChannels(d, targets[from + u],
-                                   static_cast<int16_t>(weights[from + u] & (kBlobWeightNone - 1)));
+        uint16_t& d = image[row + x + width - 1 - u];
+        d = zv::blendPixelChannels(d, targets[at + u], static_cast<int16_t>(weights[at + u] & (kBlobWeightNone - 1)));
       }
     } else {
-      weightedRow<Bytes>(image + row + p.x, targets + from, weights + from, a, b, r[2], r[3]);
+      weightedRow<Bytes>(image + row + x, targets + at, weights + at, a, b, from, to & ~kBlobWeightedSkip,
+                         (to & kBlobWeightedSkip) != 0);
     }
     if (mask) {
       for (int u = a; u < b; ++u) {
-        if (weights[from + u] < kBlobWeightNone) mask[row + (p.flipX ? p.x + width - 1 - u : p.x + u)] = 0;
+        if (weights[at + u] < kBlobWeightNone) mask[row + (flipX ? x + width - 1 - u : x + u)] = 0;
       }
     }
   }
@@ -608,20 +615,22 @@ void ZVWeightedRows(const uint8_t* weights, int width, int height, uint16_t* row
     while (first < width && row[first] == kBlobWeightNone) ++first;
     while (end > first && row[end - 1] == kBlobWeightNone) --end;
     int from = 0, to = 0;
+    bool skip = false;
     for (int u = first; u < end;) {
-      int e = u;
-      while (e < end && row[e] == kBlobWeightFull) ++e;
-      if (e - u > to - from) {
+      int e = u + 1;
+      while (e < end && row[e] == row[u]) ++e;
+      if ((row[u] == kBlobWeightFull || row[u] == kBlobWeightNone) && e - u > to - from) {
         from = u;
         to = e;
+        skip = row[u] == kBlobWeightNone;
       }
-      u = e + 1;
+      u = e;
     }
     if (first == end) first = end = 0;
     rows[0] = static_cast<uint16_t>(first);
     rows[1] = static_cast<uint16_t>(end);
     rows[2] = static_cast<uint16_t>(from);
-    rows[3] = static_cast<uint16_t>(to);
+    rows[3] = static_cast<uint16_t>(to | (skip ? kBlobWeightedSkip : 0));
   }
 }
 

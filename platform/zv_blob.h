@@ -30,19 +30,21 @@ enum ZVBlobFormat : uint8_t {
 // - pixels: width x height targets row by row, then four values a row: the
 //   first drawn column, the column after the last one, and a run of columns
 //   between them whose weights are all 32, put without blending (from, to;
-//   the same value twice when there is none). A row that draws nothing has
-//   0 for all four. pixelBytes covers both parts.
+//   the same value twice when there is none), or, with kBlobWeightedSkip in
+//   to, a run outside the picture, passed over. A row that draws nothing
+//   has 0 for all four. pixelBytes covers both parts.
 // - mask: width x height weights row by row (maskLength bytes); a pixel
 //   outside the picture has kBlobWeightNone and, like one of weight 0, keeps
 //   what lay there, but only a pixel inside marks a draw plane's mask.
 // - hasMask is 1. They draw at full alpha, without additive light.
 // A row's values outside the blob are cut to it when drawn.
+constexpr uint16_t kBlobWeightedSkip = 0x8000;
 constexpr uint8_t kBlobWeightFull = 32;
 constexpr uint8_t kBlobWeightNone = 0x40;
 
 // The four values of each row of a weighted blob from its weights, into
-// rows (4 x height values); the run put is the row's longest run of
-// weight 32.
+// rows (4 x height values): the run is the row's longest run of weight 32,
+// or its longest run outside the picture when that is longer.
 void ZVWeightedRows(const uint8_t* weights, int width, int height, uint16_t* rows);
 
 // Drawing flags; other bits are ignored by the drawers.
