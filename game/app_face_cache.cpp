@@ -65,39 +65,70 @@ class ComposeScope {
   const ZVPlane* m_last = nullptr;
 };
 
-// Run lengths of a mask row by row: runs alternate transparent and opaque
-// from a transparent one and the alternation goes on across rows; a run
-// longer than a byte holds goes on after a run of 0 of the other kind.
-class MaskWriter {
- public:
-  explicit MaskWriter(std::vector<uint8_t>* out) : m_out(out) {}
-  void row(const std::vector<uint8_t>& in, size_t from, int width) {
-    int u = 0;
-    while (u < width) {
-      const bool kind = in[from + u] != 0;
-      int end = u;
-      while (end < width && (in[from + end] != 0) == kind) ++end;
-      if (kind != m_opaque) push(0);
-      push(end - u);
-      u = end;
-    }
+// A background of every value, the same each time.
+void fillNoise(Scratch* s) {
+  uint32_t x = 0x2545F491u;
+  for (uint16_t& p : s->image) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    p = static_cast<uint16_t>(x >> 8);
   }
+}
 
- private:
-  void push(int length) {
-    while (length > 255) {
-      m_out->push_back(255);
-      m_out->push_back(0);
-      length -= 255;
-    }
-    m_out->push_back(static_cast<uint8_t>(length));
-    m_opaque = !m_opaque;
+// What one layer alone makes of a pixel it covers, as the target and weight
+// of a weighted blob: the drawers' own arithmetic for its format and alpha
+// (1-256), each channel as d + floor((t - d) x w / 32).
+void layerWeight(uint8_t format, int alpha, uint16_t s, uint16_t* target, uint8_t* weight) {
+  if (format == kBlobRgb565) {
+    *target = s;
+    *weight = static_cast<uint8_t>(alpha >= zv::kOpaque ? kBlobWeightFull : alpha >> 3);
+    return;
   }
-  std::vector<uint8_t>* m_out;
-  bool m_opaque = false;
-};
+  // Format 19: red R << 1 blends, (R << 1) | (R >> 3) is written whole.
+  const int r = s >> 12, g = (s >> 8) & 15, b = (s >> 4) & 15;
+  const int g6 = (g << 2) | ((g >> 3) << 1), b5 = (b << 1) | (b >> 3);
+  int a = s & 15;
+  if (a == 15 && alpha >= 255) {
+    *target = static_cast<uint16_t>((((r << 1) | (r >> 3)) << 11) | (g6 << 5) | b5);
+    *weight = kBlobWeightFull;
+    return;
+  }
+  if (alpha < zv::kOpaque) a = (a * alpha) >> 8;
+  *target = static_cast<uint16_t>(((r << 1) << 11) | (g6 << 5) | b5);
+  *weight = static_cast<uint8_t>(2 * a);
+}
 
 }  // namespace
+
+void CAppFaceCache::finishPiece(Piece* piece, int w, int h, int x, int y, int alpha) {
+  ZVBlob& b = piece->blob;
+  b.active = 1;
+  b.width = static_cast<int16_t>(w);
+  b.height = static_cast<int16_t>(h);
+  b.hasMask = 1;
+  b.pixels = piece->pixels.data();
+  b.mask = piece->mask.data();
+  b.pixelBytes = static_cast<uint32_t>(piece->pixels.size() * 2);
+  b.maskLength = static_cast<uint32_t>(piece->mask.size());
+  piece->x = x;
+  piece->y = y;
+  piece->alpha = alpha;
+}
+
+std::unique_ptr<CAppFaceCache::Piece> CAppFaceCache::makeWeightedPiece(std::vector<uint16_t> targets,
+                                                                       std::vector<uint8_t> weights, int w, int h,
+                                                                       int x, int y) {
+  auto piece = std::make_unique<Piece>();
+  piece->pixels = std::move(targets);
+  piece->mask = std::move(weights);
+  const size_t n = static_cast<size_t>(w) * h;
+  piece->pixels.resize(n + 4 * static_cast<size_t>(h));
+  ZVWeightedRows(piece->mask.data(), w, h, piece->pixels.data() + n);
+  piece->blob.format = kBlobWeighted;
+  finishPiece(piece.get(), w, h, x, y, zv::kOpaque);
+  return piece;
+}
 
 CAppFaceCache::CAppFaceCache() = default;
 
@@ -166,7 +197,8 @@ std::unique_ptr<CAppFaceCache::Face> CAppFaceCache::compose(const Key& key) {
   // do; the drawers' own marks on a masked plane check the walk.
   std::vector<std::vector<uint16_t>> source(key.count, std::vector<uint16_t>(n));
   std::vector<std::vector<uint8_t>> covered(key.count, std::vector<uint8_t>(n, 0));
-  Scratch low(w, h, 0x0000, false), high(w, h, 0xFFFF, false);
+  Scratch low(w, h, 0x0000, false), high(w, h, 0xFFFF, false), noise(w, h, 0, false);
+  fillNoise(&noise);
   {
     ComposeScope scope;
     for (int i = 0; i < key.count; ++i) {
@@ -200,72 +232,58 @@ std::unique_ptr<CAppFaceCache::Face> CAppFaceCache::compose(const Key& key) {
       }
       scope.draw(&low, &b, ox, oy, e.flags, e.alpha);
       scope.draw(&high, &b, ox, oy, e.flags, e.alpha);
+      scope.draw(&noise, &b, ox, oy, e.flags, e.alpha);
     }
   }
 
   // Every drawer changes each channel of a pixel monotonically with what was
   // there, so a pixel that ends the same over black and over white ends the
-  // same over anything: it goes into the opaque piece. A covered pixel that
-  // does not keeps the layers' own pixels.
-  std::vector<uint8_t> any(n, 0), solid(n, 0), mixed(n, 0);
+  // same over anything: it is solid, and goes into the first weighted piece
+  // as its colour put whole. Any other covered pixel ends as each layer over
+  // it makes it in turn: the first layer's colour and weight go into the
+  // first piece, the second's into the second piece, and so on, so that the
+  // pieces drawn in order work each pixel's layers in order.
+  std::vector<std::vector<uint16_t>> targets(key.count);
+  std::vector<std::vector<uint8_t>> weights(key.count);
+  int stages = 0;
   for (size_t p = 0; p < n; ++p) {
-    for (int i = 0; i < key.count; ++i) any[p] |= covered[i][p];
-    if (!any[p]) continue;
-    if (low.image[p] == high.image[p]) {
-      solid[p] = 1;
-    } else {
-      mixed[p] = 1;
-    }
-  }
-  const auto makePiece = [&](const std::vector<uint8_t>& in, const std::vector<uint16_t>& values, uint8_t format,
-                             int alpha) {
-    auto piece = std::make_unique<Piece>();
-    MaskWriter writer(&piece->mask);
-    for (int v = 0; v < h; ++v) writer.row(in, static_cast<size_t>(v) * w, w);
-    for (size_t p = 0; p < n; ++p) {
-      if (in[p]) piece->pixels.push_back(values[p]);
-    }
-    ZVBlob& b = piece->blob;
-    b.active = 1;
-    b.width = static_cast<int16_t>(w);
-    b.height = static_cast<int16_t>(h);
-    b.format = format;
-    b.hasMask = 1;
-    b.pixels = piece->pixels.data();
-    b.mask = piece->mask.data();
-    b.pixelBytes = static_cast<uint32_t>(piece->pixels.size() * 2);
-    b.maskLength = static_cast<uint32_t>(piece->mask.size());
-    piece->x = left;
-    piece->y = top;
-    piece->alpha = alpha;
-    return piece;
-  };
-  if (std::find(solid.begin(), solid.end(), 1) != solid.end()) {
-    face->pieces.push_back(makePiece(solid, low.image, kBlobRgb565, zv::kOpaque));
-  }
-  for (int i = 0; i < key.count; ++i) {
-    std::vector<uint8_t> share(n, 0);
-    bool some = false;
-    for (size_t p = 0; p < n; ++p) {
-      share[p] = covered[i][p] & mixed[p];
-      some = some || share[p];
-    }
-    if (some) {
+    const bool solid = low.image[p] == high.image[p];
+    int stage = 0;
+    for (int i = 0; i < key.count; ++i) {
+      if (!covered[i][p]) continue;
+      if (static_cast<int>(targets[stage].size()) < static_cast<int>(n)) {
+        targets[stage].assign(n, 0);
+        weights[stage].assign(n, kBlobWeightNone);
+      }
+      if (solid) {
+        targets[0][p] = low.image[p];
+        weights[0][p] = kBlobWeightFull;
+        stage = 1;
+        break;
+      }
       const Key::Entry& e = key.entries[i];
-      face->pieces.push_back(makePiece(share, source[i], e.blob->format, e.alpha));
+      layerWeight(e.blob->format, e.alpha, source[i][p], &targets[stage][p], &weights[stage][p]);
+      ++stage;
     }
+    stages = std::max(stages, stage);
+  }
+  for (int k = 0; k < stages; ++k) {
+    face->pieces.push_back(makeWeightedPiece(std::move(targets[k]), std::move(weights[k]), w, h, left, top));
   }
 
-  // The pieces must leave every pixel as the layers did.
-  Scratch checkLow(w, h, 0x0000, false), checkHigh(w, h, 0xFFFF, false);
+  // The pieces must leave every pixel as the layers did, over black, white
+  // and a background of every value.
+  Scratch checkLow(w, h, 0x0000, false), checkHigh(w, h, 0xFFFF, false), checkNoise(w, h, 0, false);
+  fillNoise(&checkNoise);
   {
     ComposeScope scope;
     for (const auto& piece : face->pieces) {
       scope.draw(&checkLow, &piece->blob, 0, 0, 0, piece->alpha);
       scope.draw(&checkHigh, &piece->blob, 0, 0, 0, piece->alpha);
+      scope.draw(&checkNoise, &piece->blob, 0, 0, 0, piece->alpha);
     }
   }
-  if (checkLow.image != low.image || checkHigh.image != high.image) {
+  if (checkLow.image != low.image || checkHigh.image != high.image || checkNoise.image != noise.image) {
     face->pieces.clear();
     return face;
   }
@@ -273,19 +291,60 @@ std::unique_ptr<CAppFaceCache::Face> CAppFaceCache::compose(const Key& key) {
   return face;
 }
 
-bool CAppFaceCache::draw(CZVFGraphics* g, const AppFaceLayer* layers, int count, int x, int y) {
-  Key key;
-  std::memset(static_cast<void*>(&key), 0, sizeof key);
-  if (!makeKey(g, layers, count, &key)) return false;
-  auto it = m_faces.find(key);
-  if (it == m_faces.end()) {
-    if (m_faces.size() >= kMaxFaces) clear(g);
-    it = m_faces.emplace(key, compose(key)).first;
+size_t CAppFaceCache::recentSlot(const AppFaceLayer* layers, int count) {
+  uint32_t h = 2166136261u;
+  for (int i = 0; i < count; ++i) {
+    const AppFaceLayer& l = layers[i];
+    h = (h ^ (static_cast<uint32_t>(l.id) | (static_cast<uint32_t>(l.alpha) << 16))) * 16777619u;
+    h = (h ^ (static_cast<uint32_t>(static_cast<uint16_t>(l.x)) | (static_cast<uint32_t>(static_cast<uint16_t>(l.y)) << 16))) *
+        16777619u;
+    h = (h ^ l.flags) * 16777619u;
   }
-  const Face& face = *it->second;
-  if (!face.usable) return false;
+  return (h ^ (h >> 16)) % kRecentSlots;
+}
+
+const CAppFaceCache::Face* CAppFaceCache::findRecent(CZVFGraphics* g, const AppFaceLayer* layers, int count,
+                                                     size_t slot) const {
+  if (!m_recent) return nullptr;
+  const Recent& r = m_recent[slot];
+  if (!r.face || r.count != count) return nullptr;
+  for (int i = 0; i < count; ++i) {
+    const AppFaceLayer& a = layers[i];
+    const AppFaceLayer& b = r.layers[i];
+    if (a.id != b.id || a.x != b.x || a.y != b.y || a.flags != b.flags || a.alpha != b.alpha) return nullptr;
+    if (!r.blobs[i]) continue;
+    const ZVBlob* blob = g->getBlob(a.id);
+    if (blob != r.blobs[i] || blob->pixels != r.pixels[i]) return nullptr;
+  }
+  return r.face;
+}
+
+bool CAppFaceCache::draw(CZVFGraphics* g, const AppFaceLayer* layers, int count, int x, int y) {
+  if (!g || !layers || count < 1 || count > kMaxLayers) return false;
+  const size_t slot = recentSlot(layers, count);
+  const Face* found = findRecent(g, layers, count, slot);
+  if (!found) {
+    Key key;
+    if (!makeKey(g, layers, count, &key)) return false;
+    auto it = m_faces.find(key);
+    if (it == m_faces.end()) {
+      if (m_faces.size() >= kMaxFaces) clear(g);
+      it = m_faces.emplace(key, compose(key)).first;
+    }
+    found = it->second.get();
+    if (!m_recent) m_recent = std::make_unique<Recent[]>(kRecentSlots);
+    Recent& r = m_recent[slot];
+    r.count = count;
+    for (int i = 0; i < count; ++i) {
+      r.layers[i] = layers[i];
+      r.blobs[i] = layers[i].alpha ? g->getBlob(layers[i].id) : nullptr;
+      r.pixels[i] = r.blobs[i] ? r.blobs[i]->pixels : nullptr;
+    }
+    r.face = found;
+  }
+  if (!found->usable) return false;
   // The graphics wrapper takes 255 for opaque.
-  for (const auto& piece : face.pieces) {
+  for (const auto& piece : found->pieces) {
     g->drawBlob(&piece->blob, x + piece->x, y + piece->y, 0, std::min(piece->alpha, 255));
   }
   return true;
@@ -294,4 +353,5 @@ bool CAppFaceCache::draw(CZVFGraphics* g, const AppFaceLayer* layers, int count,
 void CAppFaceCache::clear(CZVFGraphics* g) {
   if (g) g->flush();
   m_faces.clear();
+  m_recent.reset();
 }

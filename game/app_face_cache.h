@@ -2,15 +2,18 @@
 // tile, its letter and its value mark), composed once and then drawn as a
 // few blobs instead of all their layers.
 //
-// A composition keeps what the layers make of any background: the pixels
-// that come out the same whatever lies under them go into one opaque RGB565
-// blob, which draws as plain copies; the pixels that still blend with what
-// lies under them keep each layer's own pixels there, drawn in the layers'
-// order. Every pixel therefore ends exactly as the layers drawn one by one
-// would leave it, under any clip. Only masked blobs of formats 17 and 19 are
-// composed; other layer lists are refused and the caller draws the layers
-// itself. A layer's opacity belongs to what is composed: a glow at each of
-// its strengths is a composition of its own.
+// A composition keeps what the layers make of any background, in weighted
+// blobs (see "Weighted blobs" in platform/zv_blob.h). A pixel that comes out
+// the same whatever lies under it goes into the first as its colour put
+// whole; any other as the colour and weight of each layer over it in turn,
+// the first layer's in the first blob, the second's (a glow over a soft
+// edge) in the second, and so on. A tile's soft edge thus blends in the same
+// pass that puts its face, a row at a time in whole vectors, and every pixel
+// ends exactly as the layers drawn one by one would leave it, under any
+// clip. Only masked blobs of formats 17 and 19 are composed;
+// other layer lists are refused and the caller draws the layers itself. A
+// layer's opacity belongs to what is composed: a glow at each of its
+// strengths is a composition of its own.
 //
 // The compositions point into the blob sets they were made from: forget
 // them (clear) before those sets go. Main thread only.
@@ -78,7 +81,8 @@ class CAppFaceCache {
   struct KeyHash {
     size_t operator()(const Key& k) const;
   };
-  // A composed blob and the memory it points into.
+  // A composed blob and the memory it points into: the weighted piece's
+  // weights are its mask, its row values follow its pixels.
   struct Piece {
     ZVBlob blob;
     std::vector<uint8_t> mask;
@@ -91,9 +95,28 @@ class CAppFaceCache {
     std::vector<std::unique_ptr<Piece>> pieces;
   };
 
+  // Fills in the piece's blob over its pixels and mask (its format set).
+  static void finishPiece(Piece* piece, int w, int h, int x, int y, int alpha);
+  static std::unique_ptr<Piece> makeWeightedPiece(std::vector<uint16_t> targets, std::vector<uint8_t> weights, int w,
+                                                  int h, int x, int y);
   // Null when a layer cannot be composed.
   bool makeKey(CZVFGraphics* g, const AppFaceLayer* layers, int count, Key* key) const;
   static std::unique_ptr<Face> compose(const Key& key);
 
+  // The face a list of layers found last, in a slot chosen by the list: a
+  // list drawn again (a tile in the next frame) finds its face there when
+  // its layers name the same blobs, without making its key.
+  struct Recent {
+    AppFaceLayer layers[kMaxLayers];
+    int count = 0;
+    const ZVBlob* blobs[kMaxLayers] = {};  // null for a layer of opacity 0
+    const uint16_t* pixels[kMaxLayers] = {};
+    const Face* face = nullptr;
+  };
+  static constexpr size_t kRecentSlots = 256;
+  static size_t recentSlot(const AppFaceLayer* layers, int count);
+  const Face* findRecent(CZVFGraphics* g, const AppFaceLayer* layers, int count, size_t slot) const;
+
   std::unordered_map<Key, std::unique_ptr<Face>, KeyHash> m_faces;
+  std::unique_ptr<Recent[]> m_recent;
 };

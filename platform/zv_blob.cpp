@@ -85,6 +85,23 @@ constexpr bool kVectorOp = std::is_same_v<Op, BlendOp> || std::is_same_v<Op, Add
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
+// The weights of a weighted blob that one vector of N bytes of pixels takes,
+// a byte each (a dependent vector size would not convert).
+template <int N>
+struct WeightBytes;
+template <>
+struct WeightBytes<16> {
+  typedef uint8_t Type __attribute__((vector_size(8)));
+};
+template <>
+struct WeightBytes<32> {
+  typedef uint8_t Type __attribute__((vector_size(16)));
+};
+template <>
+struct WeightBytes<64> {
+  typedef uint8_t Type __attribute__((vector_size(32)));
+};
+
 // Pixels in one vector of N bytes (8 or 16 pixels), worked channel by
 // channel as in zv::blendPixelChannels and zv::addPixelChannels.
 template <int N>
@@ -170,6 +187,40 @@ struct Lanes {
   }
   [[gnu::always_inline]] static inline Pixels apply(const Alpha4FullOp&, Pixels d, Pixels s) {
     return alpha4<true>(d, s, zv::kOpaque);
+  }
+
+  // Each channel ends as d + floor((t - d) x w / 32), the weight w (0-32)
+  // a lane's own, worked in place as in blend.
+  [[gnu::always_inline]] static inline Pixels weighted(Pixels d, Pixels t, Pixels w) {
+    const Pixels r = (d & 0xF800) + (((t >> 11) - (d >> 11)) * (w << 6));
+    const Pixels dg = d & 0x07E0;
+    const Pixels g = dg + ((((t & 0x07E0) - dg) * w) >> 5);
+    const Signed db = (Signed)(d & 31);
+    const Signed b = db + ((((Signed)(t & 31) - db) * (Signed)w) >> 5);
+    return (r & 0xF800) | (g & 0x07E0) | (Pixels)b;
+  }
+  // A vector's weights, widened to its lanes; kBlobWeightNone reads as 0.
+  typedef typename WeightBytes<N>::Type Weights;
+  [[gnu::always_inline]] static inline Pixels loadWeights(const uint8_t* p) {
+    Weights v;
+    std::memcpy(&v, p, sizeof v);
+    return __builtin_convertvector(v, Pixels) & (kBlobWeightNone - 1);
+  }
+
+  // Spans of a weighted blob's row, of at least N / 2 pixels, the last
+  // vector worked first as in span below.
+  [[gnu::always_inline]] static inline void weightedSpan(uint16_t* __restrict d, const uint16_t* __restrict t,
+                                                         const uint8_t* __restrict w, int n) {
+    constexpr int kWidth = N / 2;
+    const Pixels last = weighted(load(d + n - kWidth), load(t + n - kWidth), loadWeights(w + n - kWidth));
+    for (int i = 0; i < n - kWidth; i += kWidth) store(d + i, weighted(load(d + i), load(t + i), loadWeights(w + i)));
+    store(d + n - kWidth, last);
+  }
+  [[gnu::always_inline]] static inline void copySpan(uint16_t* __restrict d, const uint16_t* __restrict t, int n) {
+    constexpr int kWidth = N / 2;
+    const Pixels last = load(t + n - kWidth);
+    for (int i = 0; i < n - kWidth; i += kWidth) store(d + i, load(t + i));
+    store(d + n - kWidth, last);
   }
 
   // A forward span of at least N / 2 pixels, a vector at a time. The last
@@ -362,6 +413,106 @@ template <int Bytes, class Op>
   }
 }
 
+// Part of a visible row of a weighted blob, unmirrored: blended, or put
+// when every weight is 32, with the widest vectors that fit, and short parts
+// pixel by pixel.
+template <int Bytes>
+[[gnu::always_inline]] inline void weightedPart(uint16_t* __restrict d, const uint16_t* __restrict t,
+                                                const uint8_t* __restrict w, int n, bool put) {
+  if constexpr (Bytes > 16) {
+    if (n >= Bytes / 2) {
+      return put ? Lanes<Bytes>::copySpan(d, t, n) : Lanes<Bytes>::weightedSpan(d, t, w, n);
+    }
+    return weightedPart<Bytes / 2>(d, t, w, n, put);
+  }
+  if (n >= 8) {
+    put ? Lanes<16>::copySpan(d, t, n) : Lanes<16>::weightedSpan(d, t, w, n);
+  } else {
+    for (int i = 0; i < n; ++i) {
+      d[i] = zv::blendPixelChannels(d[i], t[i], static_cast<int16_t>(w[i] & (kBlobWeightNone - 1)));
+    }
+  }
+}
+
+// The visible columns [a, b) of a row with the run [from, to) in it, of
+// weight 32 or (skip) outside the picture: the run put or passed over, and
+// the parts either side blended, a soft edge of up to 8 pixels with one
+// vector of 8 that reaches into the run (a pixel blended at weight 32 ends
+// as put, one outside the picture as it was). Both parts are read and
+// written before the run is put, and only a row wide enough that they
+// cannot overlap is split: a read of pixels that a store just before
+// covered in part waits for that store. Other rows are blended whole.
+template <int Bytes>
+[[gnu::always_inline]] inline void weightedRow(uint16_t* __restrict d, const uint16_t* __restrict t,
+                                               const uint8_t* __restrict w, int a, int b, int from, int to,
+                                               bool skip) {
+  constexpr int kEdge = 8;
+  from = std::clamp(from, a, b);
+  to = std::clamp(to, from, b);
+  if (to - from < kEdge || b - a < 2 * kEdge) {
+    weightedPart<Bytes>(d + a, t + a, w + a, b - a, false);
+    return;
+  }
+  if (from - a > kEdge) {
+    weightedPart<Bytes>(d + a, t + a, w + a, from - a, false);
+  } else if (from > a) {
+    Lanes<16>::store(d + a, Lanes<16>::weighted(Lanes<16>::load(d + a), Lanes<16>::load(t + a),
+                                                Lanes<16>::loadWeights(w + a)));
+  }
+  if (b - to > kEdge) {
+    weightedPart<Bytes>(d + to, t + to, w + to, b - to, false);
+  } else if (to < b) {
+    const int e = b - kEdge;
+    Lanes<16>::store(d + e, Lanes<16>::weighted(Lanes<16>::load(d + e), Lanes<16>::load(t + e),
+                                                Lanes<16>::loadWeights(w + e)));
+  }
+  const int n = to - from;
+  if (skip) return;
+  if (Bytes > 16 && n >= Bytes / 2) {
+    Lanes<Bytes>::copySpan(d + from, t + from, n);
+  } else {
+    Lanes<16>::copySpan(d + from, t + from, n);
+  }
+}
+
+// The pixel stores could alias the placement's and the blob's fields (all
+// are 16-bit), so what the rows need of them is read into locals once.
+template <int Bytes>
+[[gnu::always_inline]] inline void drawWeightedWithin(const ZVBlob& blob, const Placement& p) {
+  const int width = p.width, height = p.height, x = p.x, y = p.y, u0 = p.u0, u1 = p.u1, v1 = p.v1;
+  const bool flipX = p.flipX, flipY = p.flipY;
+  const uint16_t* const targets = blob.pixels;
+  const uint16_t* const rows = targets + static_cast<size_t>(width) * height;
+  const uint8_t* const weights = blob.mask;
+  uint16_t* const image = p.dest->imageBits;
+  uint16_t* const mask = p.dest->maskBits;
+  const ptrdiff_t stride = p.dest->stride;
+  for (int v = p.v0; v < v1; ++v) {
+    const uint16_t* const r = rows + 4 * static_cast<size_t>(v);
+    const int a = std::max(static_cast<int>(r[0]), u0);
+    const int b = std::min(static_cast<int>(r[1]), u1);
+    if (a >= b) continue;
+    const int from = r[2], to = r[3];
+    const int Y = flipY ? y + height - 1 - v : y + v;
+    const ptrdiff_t row = static_cast<ptrdiff_t>(Y) * stride;
+    const size_t at = static_cast<size_t>(v) * width;
+    if (flipX) {
+      for (int u = a; u < b; ++u) {
+        uint16_t& d = image[row + x + width - 1 - u];
+        d = zv::blendPixelChannels(d, targets[at + u], static_cast<int16_t>(weights[at + u] & (kBlobWeightNone - 1)));
+      }
+    } else {
+      weightedRow<Bytes>(image + row + x, targets + at, weights + at, a, b, from, to & ~kBlobWeightedSkip,
+                         (to & kBlobWeightedSkip) != 0);
+    }
+    if (mask) {
+      for (int u = a; u < b; ++u) {
+        if (weights[at + u] < kBlobWeightNone) mask[row + (flipX ? x + width - 1 - u : x + u)] = 0;
+      }
+    }
+  }
+}
+
 // The widest vectors of the processor, in bytes, as the blended, additive
 // and format 19 draws use them; the processor's features are read first,
 // since this may run before the runtime's own constructors.
@@ -393,6 +544,24 @@ template <class Op>
   drawWithin<64>(blob, p, op);
 }
 #endif
+
+[[gnu::noinline, gnu::optimize("no-tree-loop-distribute-patterns")]] void drawWeighted16(const ZVBlob& blob, const Placement& p) { drawWeightedWithin<16>(blob, p); }
+#ifdef QM_BLOB_WIDE_SPANS
+[[gnu::target("avx2"), gnu::noinline, gnu::optimize("no-tree-loop-distribute-patterns")]] void drawWeighted32(const ZVBlob& blob, const Placement& p) {
+  drawWeightedWithin<32>(blob, p);
+}
+[[gnu::target("avx2,avx512f,avx512bw"), gnu::noinline, gnu::optimize("no-tree-loop-distribute-patterns")]] void drawWeighted64(const ZVBlob& blob, const Placement& p) {
+  drawWeightedWithin<64>(blob, p);
+}
+#endif
+
+void drawWeighted(const ZVBlob& blob, const Placement& p) {
+#ifdef QM_BLOB_WIDE_SPANS
+  if (gSpanBytes >= 64) return drawWeighted64(blob, p);
+  if (gSpanBytes >= 32) return drawWeighted32(blob, p);
+#endif
+  drawWeighted16(blob, p);
+}
 
 template <class Op>
 void drawWith(const ZVBlob& blob, const Placement& p, const Op& op) {
@@ -438,6 +607,32 @@ void copyMasked(const ZVBlob& blob, const Placement& p) {
 }
 
 }  // namespace
+
+void ZVWeightedRows(const uint8_t* weights, int width, int height, uint16_t* rows) {
+  for (int v = 0; v < height; ++v, rows += 4) {
+    const uint8_t* row = weights + static_cast<size_t>(v) * width;
+    int first = 0, end = width;
+    while (first < width && row[first] == kBlobWeightNone) ++first;
+    while (end > first && row[end - 1] == kBlobWeightNone) --end;
+    int from = 0, to = 0;
+    bool skip = false;
+    for (int u = first; u < end;) {
+      int e = u + 1;
+      while (e < end && row[e] == row[u]) ++e;
+      if ((row[u] == kBlobWeightFull || row[u] == kBlobWeightNone) && e - u > to - from) {
+        from = u;
+        to = e;
+        skip = row[u] == kBlobWeightNone;
+      }
+      u = e;
+    }
+    if (first == end) first = end = 0;
+    rows[0] = static_cast<uint16_t>(first);
+    rows[1] = static_cast<uint16_t>(end);
+    rows[2] = static_cast<uint16_t>(from);
+    rows[3] = static_cast<uint16_t>(to | (skip ? kBlobWeightedSkip : 0));
+  }
+}
 
 int ZVBlobSpanBytes() { return gSpanBytes; }
 
@@ -565,7 +760,10 @@ int ZVDrawBlob(const ZVBlob* blob, int x, int y, uint16_t flags, int alpha) {
   }
 
   alpha = std::min(alpha, zv::kOpaque);
-  if (blob->format == kBlobAlpha4) {
+  if (blob->format == kBlobWeighted) {
+    if ((flags & kBlobAdditive) || alpha < zv::kOpaque || !blob->mask) return -8;
+    drawWeighted(*blob, p);
+  } else if (blob->format == kBlobAlpha4) {
     if ((flags & kBlobAdditive) || alpha >= zv::kOpaque) {
       drawWith(*blob, p, Alpha4FullOp{});
     } else {

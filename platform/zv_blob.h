@@ -18,7 +18,34 @@ enum ZVBlobFormat : uint8_t {
   kBlobRgb565 = 17,
   kBlobAlpha4 = 19,
   kBlobArgb32 = 32,
+  // Made in memory, never read from a file: see "Weighted blobs" below.
+  kBlobWeighted = 48,
 };
+
+// Weighted blobs: a picture worked out in memory, every pixel of its
+// rectangle an RGB565 target with a weight of its own. A pixel drawn ends,
+// channel by channel, as d + floor((t - d) x w / 32) of what lay there (d),
+// its target (t) and weight (w, 0-32: 32 puts the target, 0 leaves what lay
+// there).
+// - pixels: width x height targets row by row, then four values a row: the
+//   first drawn column, the column after the last one, and a run of columns
+//   between them whose weights are all 32, put without blending (from, to;
+//   the same value twice when there is none), or, with kBlobWeightedSkip in
+//   to, a run outside the picture, passed over. A row that draws nothing
+//   has 0 for all four. pixelBytes covers both parts.
+// - mask: width x height weights row by row (maskLength bytes); a pixel
+//   outside the picture has kBlobWeightNone and, like one of weight 0, keeps
+//   what lay there, but only a pixel inside marks a draw plane's mask.
+// - hasMask is 1. They draw at full alpha, without additive light.
+// A row's values outside the blob are cut to it when drawn.
+constexpr uint16_t kBlobWeightedSkip = 0x8000;
+constexpr uint8_t kBlobWeightFull = 32;
+constexpr uint8_t kBlobWeightNone = 0x40;
+
+// The four values of each row of a weighted blob from its weights, into
+// rows (4 x height values): the run is the row's longest run of weight 32,
+// or its longest run outside the picture when that is longer.
+void ZVWeightedRows(const uint8_t* weights, int width, int height, uint16_t* rows);
 
 // Drawing flags; other bits are ignored by the drawers.
 constexpr uint16_t kBlobFlipVertical = 0x0800;
@@ -79,7 +106,8 @@ int ZVGetBlobClip(ZVRect* rect);
 
 // Draws a blob with its top-left corner at (x, y), alpha 0-256: 0; -1 for no
 // blob, an inactive one, an id outside the table or a draw plane without
-// pixels. Clipping cuts the destination; a flipped blob shows exactly the
+// pixels; -8 for a format it cannot draw, and for a weighted blob drawn with
+// less than alpha 256 or with additive light. Clipping cuts the destination; a flipped blob shows exactly the
 // pixels the same unclipped flipped draw would put there.
 int ZVDrawBlob(const ZVBlob* blob, int x, int y, uint16_t flags, int alpha);
 int ZVDrawBlob(uint16_t id, int x, int y, uint16_t flags, int alpha);

@@ -1,4 +1,4 @@
-// Blobs: drawing with flips, clip modes, formats 17 and 19, alpha and
+// Blobs: drawing with flips, clip modes, formats 17 and 19 and weighted blobs, alpha and
 // additive light, the draw plane's mask, and the hit test.
 #include "platform/zv_blob.h"
 
@@ -312,6 +312,141 @@ TEST_F(GraphicsTest, Format19SpansMatchTheMirroredPixelByPixelDraw) {
     }
   }
   ZVSetBlobSpanBytes(widest);
+}
+
+// A weighted blob made in memory: each pixel a random target with a weight
+// drawn from runs, so that rows have soft edges, long runs of weight 32 to
+// put, holes outside the picture and rows that draw nothing.
+struct WeightedBlob {
+  std::vector<uint16_t> pixels;
+  std::vector<uint8_t> weights;
+  ZVBlob blob;
+
+  WeightedBlob(int width, int height, uint32_t seed) {
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    const size_t n = static_cast<size_t>(width) * height;
+    pixels.resize(n);
+    weights.resize(n);
+    for (int v = 0; v < height; ++v) {
+      const int kind = static_cast<int>(next() % 5);
+      for (int u = 0; u < width;) {
+        int run = static_cast<int>(next() % 40) + 1;
+        uint8_t w = static_cast<uint8_t>(next() % 33);
+        if (kind == 0) w = kBlobWeightNone;                       // draws nothing
+        if (kind >= 2 && next() % 3 != 0) w = kBlobWeightFull;    // mostly put
+        if (kind == 4 && next() % 4 == 0) w = kBlobWeightNone;    // holes
+        if (run % 3 == 0) run = 1 + static_cast<int>(next() % 3);  // soft edges
+        for (int e = std::min(width, u + run); u < e; ++u) {
+          const size_t at = static_cast<size_t>(v) * width + u;
+          pixels[at] = static_cast<uint16_t>(next());
+          weights[at] = w;
+        }
+      }
+    }
+    pixels.resize(n + 4 * static_cast<size_t>(height));
+    ZVWeightedRows(weights.data(), width, height, pixels.data() + n);
+    blob.active = 1;
+    blob.width = static_cast<int16_t>(width);
+    blob.height = static_cast<int16_t>(height);
+    blob.format = kBlobWeighted;
+    blob.hasMask = 1;
+    blob.pixels = pixels.data();
+    blob.mask = weights.data();
+    blob.pixelBytes = static_cast<uint32_t>(pixels.size() * 2);
+    blob.maskLength = static_cast<uint32_t>(weights.size());
+  }
+};
+
+TEST_F(GraphicsTest, WeightedBlobsBlendEachPixelByItsOwnWeight) {
+  // Every vector width, mirrored or not, whole and cut by the plane and a
+  // clip rectangle, into a plane with a mask: each pixel inside the picture
+  // ends as the per-pixel arithmetic makes it and marks the mask, and
+  // nothing else changes.
+  uint32_t seed = 5;
+  auto next = [&seed] { return static_cast<uint16_t>((seed = seed * 1103515245u + 12345u) >> 16); };
+  const int sizes[][2] = {{100, 30}, {7, 5}, {56, 56}, {17, 3}};
+  const int widest = ZVBlobSpanBytes();
+  for (const auto& [w, h] : sizes) {
+    const WeightedBlob b(w, h, static_cast<uint32_t>(w * 31 + h));
+    const int planeW = w + 9, planeH = h + 4;
+    struct Place {
+      int x, y;
+      uint16_t flags;
+      bool clip;
+    };
+    const Place places[] = {{3, 2, 0, false},
+                            {-5, -2, 0, false},
+                            {6, 3, 0, false},
+                            {2, 1, kBlobFlipHorizontal, false},
+                            {1, 1, kBlobFlipVertical, true},
+                            {-3, 0, kBlobFlipHorizontal | kBlobFlipVertical, true},
+                            {4, 2, 0, true}};
+    for (int vectorBytes = 16; vectorBytes <= widest; vectorBytes *= 2) {
+      ASSERT_EQ(ZVSetBlobSpanBytes(vectorBytes), vectorBytes);
+      for (const Place& place : places) {
+        drawInto(planeW, planeH, 0, true);
+        std::fill_n(target.maskBits, static_cast<size_t>(target.stride) * planeH, 0xFFFF);
+        std::vector<uint16_t> want(static_cast<size_t>(target.stride) * planeH);
+        for (uint16_t& p : want) p = next();
+        std::copy(want.begin(), want.end(), target.imageBits);
+        std::vector<uint16_t> wantMask(want.size(), 0xFFFF);
+        const ZVRect clip{static_cast<int16_t>(place.x + 2), 1, static_cast<int16_t>(w / 2 + 1),
+                          static_cast<int16_t>(h)};
+        if (place.clip) ZVClipBlobsToRectangle(clip);
+        ASSERT_EQ(ZVDrawBlob(&b.blob, place.x, place.y, place.flags, 256), 0);
+        ZVClipBlobsToPlane();
+        for (int v = 0; v < h; ++v) {
+          for (int u = 0; u < w; ++u) {
+            const int X = place.x + ((place.flags & kBlobFlipHorizontal) ? w - 1 - u : u);
+            const int Y = place.y + ((place.flags & kBlobFlipVertical) ? h - 1 - v : v);
+            if (X < 0 || X >= planeW || Y < 0 || Y >= planeH) continue;
+            if (place.clip && (X < clip.x || X >= clip.x + clip.width || Y < clip.y || Y >= clip.y + clip.height)) {
+              continue;
+            }
+            const size_t from = static_cast<size_t>(v) * w + u;
+            if (b.weights[from] == kBlobWeightNone) continue;
+            const size_t at = static_cast<size_t>(Y) * target.stride + X;
+            want[at] = zv::blendPixelChannels(want[at], b.pixels[from], b.weights[from]);
+            wantMask[at] = 0;
+          }
+        }
+        for (size_t at = 0; at < want.size(); ++at) {
+          ASSERT_EQ(target.imageBits[at], want[at]) << w << " x " << h << ", " << vectorBytes << "-byte vectors at "
+                                                    << place.x << ", " << place.y << " flags " << place.flags
+                                                    << ": pixel " << at % target.stride << ", " << at / target.stride;
+          ASSERT_EQ(target.maskBits[at], wantMask[at]) << "mask pixel " << at;
+        }
+        ZVFreePlane(&target);
+      }
+    }
+  }
+  ZVSetBlobSpanBytes(widest);
+}
+
+TEST_F(GraphicsTest, WeightedBlobsRefuseAlphaAndLightAndStayInsideTheirRows) {
+  WeightedBlob b(12, 4, 9);
+  drawInto(20, 8, 0x1234);
+  EXPECT_EQ(ZVDrawBlob(&b.blob, 0, 0, 0, 200), -8);
+  EXPECT_EQ(ZVDrawBlob(&b.blob, 0, 0, kBlobAdditive, 256), -8);
+  for (int i = 0; i < 20 * 8; ++i) EXPECT_EQ(target.imageBits[i], 0x1234);
+  // Row values past the blob are cut to it: nothing is written outside the
+  // blob's own rectangle.
+  uint16_t* rows = b.pixels.data() + 12 * 4;
+  for (int v = 0; v < 4; ++v) {
+    rows[4 * v] = 0;
+    rows[4 * v + 1] = 9999;
+    rows[4 * v + 2] = 3;
+    rows[4 * v + 3] = 9000;
+  }
+  std::fill(b.weights.begin(), b.weights.end(), kBlobWeightFull);
+  EXPECT_EQ(ZVDrawBlob(&b.blob, 4, 2, 0, 256), 0);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      const bool inside = x >= 4 && x < 16 && y >= 2 && y < 6;
+      if (!inside) EXPECT_EQ(px(x, y), 0x1234) << x << ", " << y;
+      if (inside) EXPECT_EQ(px(x, y), b.pixels[(y - 2) * 12 + (x - 4)]) << x << ", " << y;
+    }
+  }
 }
 
 TEST_F(GraphicsTest, HitTestAndHandMadeSet) {
