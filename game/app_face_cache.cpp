@@ -328,8 +328,12 @@ bool CAppFaceCache::draw(CZVFGraphics* g, const AppFaceLayer* layers, int count,
     if (!makeKey(g, layers, count, &key)) return false;
     auto it = m_faces.find(key);
     if (it == m_faces.end()) {
-      if (m_faces.size() >= kMaxFaces) clear(g);
-      it = m_faces.emplace(key, compose(key)).first;
+      std::unique_ptr<Face> made = compose(key);
+      size_t bytes = 0;
+      for (const auto& piece : made->pieces) bytes += piece->pixels.size() * 2 + piece->mask.size();
+      if (m_faces.size() >= kMaxFaces || m_bytes + bytes > kMaxBytes) clear(g);
+      m_bytes += bytes;
+      it = m_faces.emplace(key, std::move(made)).first;
     }
     found = it->second.get();
     if (!m_recent) m_recent = std::make_unique<Recent[]>(kRecentSlots);
@@ -354,4 +358,5 @@ void CAppFaceCache::clear(CZVFGraphics* g) {
   if (g) g->flush();
   m_faces.clear();
   m_recent.reset();
+  m_bytes = 0;
 }

@@ -43,8 +43,10 @@ struct AppFaceLayer {
 class CAppFaceCache {
  public:
   static constexpr int kMaxLayers = 6;
-  // Compositions kept before the cache starts again from nothing.
+  // Compositions kept before the cache starts again from nothing: at most
+  // this many, holding at most kMaxBytes of pixels and weights.
   static constexpr size_t kMaxFaces = 1024;
+  static constexpr size_t kMaxBytes = size_t{16} << 20;
   // The largest picture composed, in pixels each way.
   static constexpr int kMaxSize = 128;
 
@@ -64,6 +66,8 @@ class CAppFaceCache {
   void clear(CZVFGraphics* g);
 
   size_t size() const { return m_faces.size(); }
+  // The bytes of pixels and weights the compositions hold.
+  size_t bytes() const { return m_bytes; }
 
  private:
   struct Key {
@@ -119,4 +123,5 @@ class CAppFaceCache {
 
   std::unordered_map<Key, std::unique_ptr<Face>, KeyHash> m_faces;
   std::unique_ptr<Recent[]> m_recent;
+  size_t m_bytes = 0;
 };

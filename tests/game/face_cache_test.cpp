@@ -3,9 +3,10 @@
 // and without a clip that cuts the picture, and the two back buffers must be
 // equal in every pixel; weaker layers (glows) included. A second
 // draw uses the composition made by the first. Layer lists the cache cannot
-// compose are refused and queue nothing.
+// compose are refused and queue nothing; a full cache starts again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,32 @@ TEST_F(FaceCacheTest, RefusesWhatItCannotCompose) {
   EXPECT_FALSE(cache.draw(nullptr, refused[0].layers.data(), 1, 0, 0));
 }
 
+TEST_F(FaceCacheTest, StartsAgainFromNothingWhenFull) {
+  // Distinct letter places make distinct compositions; past the limit the
+  // cache forgets them all and goes on, and every picture stays right.
+  size_t most = 0;
+  for (int i = 0; i < static_cast<int>(CAppFaceCache::kMaxFaces) + 40; ++i) {
+    const AppFaceLayer layers[] = {{kTile, 0, 0, 0}, {kLetter, static_cast<int16_t>(i % 40 - 20), static_cast<int16_t>(i / 40 - 13), 0}};
+    ASSERT_TRUE(cache.draw(&graphics(), layers, 2, 60, 60));
+    most = std::max(most, cache.size());
+    EXPECT_LE(cache.bytes(), CAppFaceCache::kMaxBytes);
+  }
+  EXPECT_EQ(most, CAppFaceCache::kMaxFaces);
+  EXPECT_LT(cache.size(), 100u);
+  EXPECT_GT(cache.bytes(), 0u);
+  graphics().flush();
+
+  const AppFaceLayer layers[] = {{kTile, 0, 0, 0}, {kLetter, 7, 5, 0}};
+  paintBackground();
+  for (const AppFaceLayer& l : layers) graphics().drawBlob(l.id, 30 + l.x, 30 + l.y, l.flags, l.alpha);
+  graphics().flush();
+  const std::vector<uint16_t> layered = backBuffer();
+  paintBackground();
+  ASSERT_TRUE(cache.draw(&graphics(), layers, 2, 30, 30));
+  graphics().flush();
+  EXPECT_TRUE(backBuffer() == layered);
+}
+
 TEST_F(FaceCacheTest, ClearFlushesAndForgets) {
   const AppFaceLayer layers[] = {{kTile, 0, 0, 0}, {kLetter, 7, 5, 0}};
   paintBackground();
@@ -187,6 +214,7 @@ TEST_F(FaceCacheTest, ClearFlushesAndForgets) {
   cache.clear(&graphics());
   EXPECT_TRUE(graphics().pipe()->empty());
   EXPECT_EQ(cache.size(), 0u);
+  EXPECT_EQ(cache.bytes(), 0u);
   // The composition left the draw plane and the clip as they were.
   EXPECT_EQ(ZVGetDrawPlane(), ZVGetScreenPlane());
   ZVRect clip;
