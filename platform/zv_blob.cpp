@@ -434,6 +434,40 @@ template <int Bytes>
   }
 }
 
+// A run of at least 8 pixels put, with the widest vectors that fit.
+template <int Bytes>
+[[gnu::always_inline]] inline void copyRun(uint16_t* __restrict d, const uint16_t* __restrict t, int n) {
+  if (Bytes > 16 && n >= Bytes / 2) {
+    Lanes<Bytes>::copySpan(d, t, n);
+  } else {
+    Lanes<16>::copySpan(d, t, n);
+  }
+}
+
+// Two soft edges of 8 pixels each, blended as the halves of one vector of
+// 16; they must not overlap.
+[[gnu::always_inline]] inline void twoEdges(uint16_t* __restrict d0, const uint16_t* __restrict t0,
+                                            const uint8_t* __restrict w0, uint16_t* __restrict d1,
+                                            const uint16_t* __restrict t1, const uint8_t* __restrict w1) {
+  typedef Lanes<16>::Pixels Half;
+  typedef Lanes<16>::Weights HalfWeights;
+  typedef Lanes<32> L;
+  // No helper function here: one compiled without the wide vectors would
+  // pass them differently from its caller.
+  const Half d0v = Lanes<16>::load(d0), d1v = Lanes<16>::load(d1);
+  const Half t0v = Lanes<16>::load(t0), t1v = Lanes<16>::load(t1);
+  HalfWeights wl, wh;
+  std::memcpy(&wl, w0, sizeof wl);
+  std::memcpy(&wh, w1, sizeof wh);
+  const L::Weights weights = __builtin_shufflevector(wl, wh, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const L::Pixels w = __builtin_convertvector(weights, L::Pixels) & (kBlobWeightNone - 1);
+  const L::Pixels out =
+      L::weighted(__builtin_shufflevector(d0v, d1v, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                  __builtin_shufflevector(t0v, t1v, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), w);
+  Lanes<16>::store(d0, __builtin_shufflevector(out, out, 0, 1, 2, 3, 4, 5, 6, 7));
+  Lanes<16>::store(d1, __builtin_shufflevector(out, out, 8, 9, 10, 11, 12, 13, 14, 15));
+}
+
 // The visible columns [a, b) of a row with the run [from, to) in it, of
 // weight 32 or (skip) outside the picture: the run put or passed over, and
 // the parts either side blended, a soft edge of up to 8 pixels with one
@@ -453,6 +487,14 @@ template <int Bytes>
     weightedPart<Bytes>(d + a, t + a, w + a, b - a, false);
     return;
   }
+  if constexpr (Bytes >= 32) {
+    // Both soft edges short, as a tile's are: one vector of 16 holds them.
+    if (from > a && from - a <= kEdge && to < b && b - to <= kEdge) {
+      twoEdges(d + a, t + a, w + a, d + b - kEdge, t + b - kEdge, w + b - kEdge);
+      if (!skip) copyRun<Bytes>(d + from, t + from, to - from);
+      return;
+    }
+  }
   if (from - a > kEdge) {
     weightedPart<Bytes>(d + a, t + a, w + a, from - a, false);
   } else if (from > a) {
@@ -466,13 +508,7 @@ template <int Bytes>
     Lanes<16>::store(d + e, Lanes<16>::weighted(Lanes<16>::load(d + e), Lanes<16>::load(t + e),
                                                 Lanes<16>::loadWeights(w + e)));
   }
-  const int n = to - from;
-  if (skip) return;
-  if (Bytes > 16 && n >= Bytes / 2) {
-    Lanes<Bytes>::copySpan(d + from, t + from, n);
-  } else {
-    Lanes<16>::copySpan(d + from, t + from, n);
-  }
+  if (!skip) copyRun<Bytes>(d + from, t + from, to - from);
 }
 
 // The pixel stores could alias the placement's and the blob's fields (all
@@ -487,12 +523,29 @@ template <int Bytes>
   uint16_t* const image = p.dest->imageBits;
   uint16_t* const mask = p.dest->maskBits;
   const ptrdiff_t stride = p.dest->stride;
+  // Rows seen whole, as a tile's nearly always are, go straight to their
+  // two edges and run where their values say so.
+  const bool whole = Bytes >= 32 && !flipX && !mask && u0 == 0 && u1 == width;
   for (int v = p.v0; v < v1; ++v) {
     const uint16_t* const r = rows + 4 * static_cast<size_t>(v);
+    if constexpr (Bytes >= 32) {
+      if (whole && (r[2] & kBlobWeightedEdges)) {
+        const int first = r[0], end = r[1], from = r[2] & ~kBlobWeightedEdges, to = r[3] & ~kBlobWeightedSkip;
+        if (first + 8 <= end && end <= width && from <= to && to <= end) {
+          const int Y = flipY ? y + height - 1 - v : y + v;
+          uint16_t* const d = image + static_cast<ptrdiff_t>(Y) * stride + x;
+          const size_t at = static_cast<size_t>(v) * width;
+          twoEdges(d + first, targets + at + first, weights + at + first, d + end - 8, targets + at + end - 8,
+                   weights + at + end - 8);
+          if (!(r[3] & kBlobWeightedSkip)) copyRun<Bytes>(d + from, targets + at + from, to - from);
+          continue;
+        }
+      }
+    }
     const int a = std::max(static_cast<int>(r[0]), u0);
     const int b = std::min(static_cast<int>(r[1]), u1);
     if (a >= b) continue;
-    const int from = r[2], to = r[3];
+    const int from = r[2] & ~kBlobWeightedEdges, to = r[3];
     const int Y = flipY ? y + height - 1 - v : y + v;
     const ptrdiff_t row = static_cast<ptrdiff_t>(Y) * stride;
     const size_t at = static_cast<size_t>(v) * width;
@@ -629,7 +682,9 @@ void ZVWeightedRows(const uint8_t* weights, int width, int height, uint16_t* row
     if (first == end) first = end = 0;
     rows[0] = static_cast<uint16_t>(first);
     rows[1] = static_cast<uint16_t>(end);
-    rows[2] = static_cast<uint16_t>(from);
+    // Soft edges of 1 to 8 pixels either side of a run of 8 or more.
+    const bool edges = from > first && from - first <= 8 && to < end && end - to <= 8 && to - from >= 8;
+    rows[2] = static_cast<uint16_t>(from | (edges ? kBlobWeightedEdges : 0));
     rows[3] = static_cast<uint16_t>(to | (skip ? kBlobWeightedSkip : 0));
   }
 }

@@ -31,14 +31,16 @@ enum ZVBlobFormat : uint8_t {
 //   first drawn column, the column after the last one, and a run of columns
 //   between them whose weights are all 32, put without blending (from, to;
 //   the same value twice when there is none), or, with kBlobWeightedSkip in
-//   to, a run outside the picture, passed over. A row that draws nothing
-//   has 0 for all four. pixelBytes covers both parts.
+//   to, a run outside the picture, passed over; kBlobWeightedEdges in from
+//   says that 1 to 8 pixels lie either side of a run of 8 or more. A row
+//   that draws nothing has 0 for all four. pixelBytes covers both parts.
 // - mask: width x height weights row by row (maskLength bytes); a pixel
 //   outside the picture has kBlobWeightNone and, like one of weight 0, keeps
 //   what lay there, but only a pixel inside marks a draw plane's mask.
 // - hasMask is 1. They draw at full alpha, without additive light.
 // A row's values outside the blob are cut to it when drawn.
 constexpr uint16_t kBlobWeightedSkip = 0x8000;
+constexpr uint16_t kBlobWeightedEdges = 0x8000;
 constexpr uint8_t kBlobWeightFull = 32;
 constexpr uint8_t kBlobWeightNone = 0x40;
 

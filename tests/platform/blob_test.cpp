@@ -316,7 +316,8 @@ TEST_F(GraphicsTest, Format19SpansMatchTheMirroredPixelByPixelDraw) {
 
 // A weighted blob made in memory: each pixel a random target with a weight
 // drawn from runs, so that rows have soft edges, long runs of weight 32 to
-// put, holes outside the picture and rows that draw nothing.
+// put, holes outside the picture, rows that draw nothing and rows shaped as
+// a tile's.
 struct WeightedBlob {
   std::vector<uint16_t> pixels;
   std::vector<uint8_t> weights;
@@ -328,7 +329,23 @@ struct WeightedBlob {
     pixels.resize(n);
     weights.resize(n);
     for (int v = 0; v < height; ++v) {
-      const int kind = static_cast<int>(next() % 5);
+      const int kind = static_cast<int>(next() % 7);
+      if (kind >= 5) {
+        // A tile's row: outside, a soft edge of 1 to 8, put, a soft edge,
+        // outside (from the first column or to the last, some rows).
+        const int edge = 1 + static_cast<int>(next() % 8), other = 1 + static_cast<int>(next() % 8);
+        const int left = kind == 5 ? 0 : static_cast<int>(next() % 4);
+        const int right = width - (kind == 6 ? 0 : static_cast<int>(next() % 4));
+        for (int u = 0; u < width; ++u) {
+          const size_t at = static_cast<size_t>(v) * width + u;
+          pixels[at] = static_cast<uint16_t>(next());
+          const bool soft = (u >= left && u < left + edge) || (u < right && u >= right - other);
+          weights[at] = u < left || u >= right ? kBlobWeightNone
+                        : soft                 ? static_cast<uint8_t>(next() % 33)
+                                               : kBlobWeightFull;
+        }
+        continue;
+      }
       for (int u = 0; u < width;) {
         int run = static_cast<int>(next() % 40) + 1;
         uint8_t w = static_cast<uint8_t>(next() % 33);
@@ -359,9 +376,9 @@ struct WeightedBlob {
 
 TEST_F(GraphicsTest, WeightedBlobsBlendEachPixelByItsOwnWeight) {
   // Every vector width, mirrored or not, whole and cut by the plane and a
-  // clip rectangle, into a plane with a mask: each pixel inside the picture
-  // ends as the per-pixel arithmetic makes it and marks the mask, and
-  // nothing else changes.
+  // clip rectangle, into planes with and without a mask: each pixel inside
+  // the picture ends as the per-pixel arithmetic makes it and marks the
+  // mask, and nothing else changes.
   uint32_t seed = 5;
   auto next = [&seed] { return static_cast<uint16_t>((seed = seed * 1103515245u + 12345u) >> 16); };
   const int sizes[][2] = {{100, 30}, {7, 5}, {56, 56}, {17, 3}};
@@ -384,8 +401,9 @@ TEST_F(GraphicsTest, WeightedBlobsBlendEachPixelByItsOwnWeight) {
     for (int vectorBytes = 16; vectorBytes <= widest; vectorBytes *= 2) {
       ASSERT_EQ(ZVSetBlobSpanBytes(vectorBytes), vectorBytes);
       for (const Place& place : places) {
-        drawInto(planeW, planeH, 0, true);
-        std::fill_n(target.maskBits, static_cast<size_t>(target.stride) * planeH, 0xFFFF);
+       for (bool withMask : {true, false}) {
+        drawInto(planeW, planeH, 0, withMask);
+        if (withMask) std::fill_n(target.maskBits, static_cast<size_t>(target.stride) * planeH, 0xFFFF);
         std::vector<uint16_t> want(static_cast<size_t>(target.stride) * planeH);
         for (uint16_t& p : want) p = next();
         std::copy(want.begin(), want.end(), target.imageBits);
@@ -414,9 +432,10 @@ TEST_F(GraphicsTest, WeightedBlobsBlendEachPixelByItsOwnWeight) {
           ASSERT_EQ(target.imageBits[at], want[at]) << w << " x " << h << ", " << vectorBytes << "-byte vectors at "
                                                     << place.x << ", " << place.y << " flags " << place.flags
                                                     << ": pixel " << at % target.stride << ", " << at / target.stride;
-          ASSERT_EQ(target.maskBits[at], wantMask[at]) << "mask pixel " << at;
+          if (withMask) ASSERT_EQ(target.maskBits[at], wantMask[at]) << "mask pixel " << at;
         }
         ZVFreePlane(&target);
+       }
       }
     }
   }
