@@ -101,7 +101,7 @@ void layerWeight(uint8_t format, int alpha, uint16_t s, uint16_t* target, uint8_
 
 }  // namespace
 
-void CAppFaceCache::finishPiece(Piece* piece, int w, int h, int x, int y, int alpha) {
+void CAppFaceCache::finishPiece(Piece* piece, int w, int h, int x, int y) {
   ZVBlob& b = piece->blob;
   b.active = 1;
   b.width = static_cast<int16_t>(w);
@@ -113,7 +113,6 @@ void CAppFaceCache::finishPiece(Piece* piece, int w, int h, int x, int y, int al
   b.maskLength = static_cast<uint32_t>(piece->mask.size());
   piece->x = x;
   piece->y = y;
-  piece->alpha = alpha;
 }
 
 std::unique_ptr<CAppFaceCache::Piece> CAppFaceCache::makeWeightedPiece(std::vector<uint16_t> targets,
@@ -126,7 +125,7 @@ std::unique_ptr<CAppFaceCache::Piece> CAppFaceCache::makeWeightedPiece(std::vect
   piece->pixels.resize(n + 4 * static_cast<size_t>(h));
   ZVWeightedRows(piece->mask.data(), w, h, piece->pixels.data() + n);
   piece->blob.format = kBlobWeighted;
-  finishPiece(piece.get(), w, h, x, y, zv::kOpaque);
+  finishPiece(piece.get(), w, h, x, y);
   return piece;
 }
 
@@ -278,9 +277,9 @@ std::unique_ptr<CAppFaceCache::Face> CAppFaceCache::compose(const Key& key) {
   {
     ComposeScope scope;
     for (const auto& piece : face->pieces) {
-      scope.draw(&checkLow, &piece->blob, 0, 0, 0, piece->alpha);
-      scope.draw(&checkHigh, &piece->blob, 0, 0, 0, piece->alpha);
-      scope.draw(&checkNoise, &piece->blob, 0, 0, 0, piece->alpha);
+      scope.draw(&checkLow, &piece->blob, 0, 0, 0, zv::kOpaque);
+      scope.draw(&checkHigh, &piece->blob, 0, 0, 0, zv::kOpaque);
+      scope.draw(&checkNoise, &piece->blob, 0, 0, 0, zv::kOpaque);
     }
   }
   if (checkLow.image != low.image || checkHigh.image != high.image || checkNoise.image != noise.image) {
@@ -303,11 +302,11 @@ size_t CAppFaceCache::recentSlot(const AppFaceLayer* layers, int count) {
   return (h ^ (h >> 16)) % kRecentSlots;
 }
 
-const CAppFaceCache::Face* CAppFaceCache::findRecent(CZVFGraphics* g, const AppFaceLayer* layers, int count,
-                                                     size_t slot) const {
+const CAppFaceCache::Recent* CAppFaceCache::findRecent(CZVFGraphics* g, const AppFaceLayer* layers, int count,
+                                                       size_t slot) const {
   if (!m_recent) return nullptr;
   const Recent& r = m_recent[slot];
-  if (!r.face || r.count != count) return nullptr;
+  if (r.count != count) return nullptr;
   for (int i = 0; i < count; ++i) {
     const AppFaceLayer& a = layers[i];
     const AppFaceLayer& b = r.layers[i];
@@ -316,13 +315,13 @@ const CAppFaceCache::Face* CAppFaceCache::findRecent(CZVFGraphics* g, const AppF
     const ZVBlob* blob = g->getBlob(a.id);
     if (blob != r.blobs[i] || blob->pixels != r.pixels[i]) return nullptr;
   }
-  return r.face;
+  return &r;
 }
 
 bool CAppFaceCache::draw(CZVFGraphics* g, const AppFaceLayer* layers, int count, int x, int y) {
   if (!g || !layers || count < 1 || count > kMaxLayers) return false;
   const size_t slot = recentSlot(layers, count);
-  const Face* found = findRecent(g, layers, count, slot);
+  const Recent* found = findRecent(g, layers, count, slot);
   if (!found) {
     Key key;
     if (!makeKey(g, layers, count, &key)) return false;
@@ -335,7 +334,7 @@ bool CAppFaceCache::draw(CZVFGraphics* g, const AppFaceLayer* layers, int count,
       m_bytes += bytes;
       it = m_faces.emplace(key, std::move(made)).first;
     }
-    found = it->second.get();
+    const Face& face = *it->second;
     if (!m_recent) m_recent = std::make_unique<Recent[]>(kRecentSlots);
     Recent& r = m_recent[slot];
     r.count = count;
@@ -344,12 +343,19 @@ bool CAppFaceCache::draw(CZVFGraphics* g, const AppFaceLayer* layers, int count,
       r.blobs[i] = layers[i].alpha ? g->getBlob(layers[i].id) : nullptr;
       r.pixels[i] = r.blobs[i] ? r.blobs[i]->pixels : nullptr;
     }
-    r.face = found;
+    r.usable = face.usable;
+    r.pieces = static_cast<int>(face.pieces.size());
+    for (int i = 0; i < r.pieces; ++i) {
+      const Piece& piece = *face.pieces[i];
+      r.drawn[i] = Recent::Drawn{&piece.blob, static_cast<int16_t>(piece.x), static_cast<int16_t>(piece.y)};
+    }
+    found = &r;
   }
   if (!found->usable) return false;
-  // The graphics wrapper takes 255 for opaque.
-  for (const auto& piece : found->pieces) {
-    g->drawBlob(&piece->blob, x + piece->x, y + piece->y, 0, std::min(piece->alpha, 255));
+  // Weighted pieces draw opaque; the graphics wrapper takes 255 for that.
+  for (int i = 0; i < found->pieces; ++i) {
+    const Recent::Drawn& d = found->drawn[i];
+    g->drawBlob(d.blob, x + d.x, y + d.y, 0, 255);
   }
   return true;
 }

@@ -92,7 +92,6 @@ class CAppFaceCache {
     std::vector<uint8_t> mask;
     std::vector<uint16_t> pixels;
     int x = 0, y = 0;  // from the picture's origin
-    int alpha = 255;
   };
   struct Face {
     bool usable = false;  // false: the layers are drawn one by one
@@ -100,26 +99,31 @@ class CAppFaceCache {
   };
 
   // Fills in the piece's blob over its pixels and mask (its format set).
-  static void finishPiece(Piece* piece, int w, int h, int x, int y, int alpha);
+  static void finishPiece(Piece* piece, int w, int h, int x, int y);
   static std::unique_ptr<Piece> makeWeightedPiece(std::vector<uint16_t> targets, std::vector<uint8_t> weights, int w,
                                                   int h, int x, int y);
   // Null when a layer cannot be composed.
   bool makeKey(CZVFGraphics* g, const AppFaceLayer* layers, int count, Key* key) const;
   static std::unique_ptr<Face> compose(const Key& key);
 
-  // The face a list of layers found last, in a slot chosen by the list: a
-  // list drawn again (a tile in the next frame) finds its face there when
-  // its layers name the same blobs, without making its key.
+  // What a list of layers found last, in a slot chosen by the list: a list
+  // drawn again (a tile in the next frame) finds its pieces there when its
+  // layers name the same blobs, without making its key or reading its face.
   struct Recent {
     AppFaceLayer layers[kMaxLayers];
-    int count = 0;
+    int count = 0;  // 0: nothing found here yet
     const ZVBlob* blobs[kMaxLayers] = {};  // null for a layer of opacity 0
     const uint16_t* pixels[kMaxLayers] = {};
-    const Face* face = nullptr;
+    bool usable = false;
+    int pieces = 0;  // a face has a piece at most for each layer
+    struct Drawn {
+      const ZVBlob* blob;
+      int16_t x, y;
+    } drawn[kMaxLayers] = {};
   };
   static constexpr size_t kRecentSlots = 256;
   static size_t recentSlot(const AppFaceLayer* layers, int count);
-  const Face* findRecent(CZVFGraphics* g, const AppFaceLayer* layers, int count, size_t slot) const;
+  const Recent* findRecent(CZVFGraphics* g, const AppFaceLayer* layers, int count, size_t slot) const;
 
   std::unordered_map<Key, std::unique_ptr<Face>, KeyHash> m_faces;
   std::unique_ptr<Recent[]> m_recent;
