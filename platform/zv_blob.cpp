@@ -511,6 +511,35 @@ template <int Bytes>
   if (!skip) copyRun<Bytes>(d + from, t + from, to - from);
 }
 
+// A weighted blob seen across its whole width, unmirrored, into a plane
+// without a mask, as a tile nearly always is: the rows walked by pointers,
+// and a row with two short soft edges straight to them and its run.
+template <int Bytes>
+[[gnu::always_inline]] inline void drawWeightedWhole(const ZVBlob& blob, const Placement& p) {
+  const int width = p.width, rowsLeft = p.v1 - p.v0;
+  const size_t first = static_cast<size_t>(p.v0) * width;
+  const uint16_t* t = blob.pixels + first;
+  const uint8_t* w = blob.mask + first;
+  const uint16_t* r = blob.pixels + static_cast<size_t>(width) * p.height + 4 * static_cast<size_t>(p.v0);
+  const ptrdiff_t stride = p.dest->stride;
+  const ptrdiff_t step = p.flipY ? -stride : stride;
+  const int Y = p.flipY ? p.y + p.height - 1 - p.v0 : p.y + p.v0;
+  uint16_t* d = p.dest->imageBits + static_cast<ptrdiff_t>(Y) * stride + p.x;
+  for (int i = 0; i < rowsLeft; ++i, t += width, w += width, d += step, r += 4) {
+    const int a = r[0], b = std::min(static_cast<int>(r[1]), width);
+    const int from = r[2] & ~kBlobWeightedEdges, to = r[3] & ~kBlobWeightedSkip;
+    const bool skip = (r[3] & kBlobWeightedSkip) != 0;
+    if (r[2] & kBlobWeightedEdges) {
+      if (a + 8 <= b && from <= to && to <= b) {
+        twoEdges(d + a, t + a, w + a, d + b - 8, t + b - 8, w + b - 8);
+        if (!skip) copyRun<Bytes>(d + from, t + from, to - from);
+        continue;
+      }
+    }
+    if (a < b) weightedRow<Bytes>(d, t, w, a, b, from, to, skip);
+  }
+}
+
 // The pixel stores could alias the placement's and the blob's fields (all
 // are 16-bit), so what the rows need of them is read into locals once.
 template <int Bytes>
@@ -523,25 +552,11 @@ template <int Bytes>
   uint16_t* const image = p.dest->imageBits;
   uint16_t* const mask = p.dest->maskBits;
   const ptrdiff_t stride = p.dest->stride;
-  // Rows seen whole, as a tile's nearly always are, go straight to their
-  // two edges and run where their values say so.
-  const bool whole = Bytes >= 32 && !flipX && !mask && u0 == 0 && u1 == width;
+  if constexpr (Bytes >= 32) {
+    if (!flipX && !mask && u0 == 0 && u1 == width) return drawWeightedWhole<Bytes>(blob, p);
+  }
   for (int v = p.v0; v < v1; ++v) {
     const uint16_t* const r = rows + 4 * static_cast<size_t>(v);
-    if constexpr (Bytes >= 32) {
-      if (whole && (r[2] & kBlobWeightedEdges)) {
-        const int first = r[0], end = r[1], from = r[2] & ~kBlobWeightedEdges, to = r[3] & ~kBlobWeightedSkip;
-        if (first + 8 <= end && end <= width && from <= to && to <= end) {
-          const int Y = flipY ? y + height - 1 - v : y + v;
-          uint16_t* const d = image + static_cast<ptrdiff_t>(Y) * stride + x;
-          const size_t at = static_cast<size_t>(v) * width;
-          twoEdges(d + first, targets + at + first, weights + at + first, d + end - 8, targets + at + end - 8,
-                   weights + at + end - 8);
-          if (!(r[3] & kBlobWeightedSkip)) copyRun<Bytes>(d + from, targets + at + from, to - from);
-          continue;
-        }
-      }
-    }
     const int a = std::max(static_cast<int>(r[0]), u0);
     const int b = std::min(static_cast<int>(r[1]), u1);
     if (a >= b) continue;
