@@ -413,7 +413,7 @@ template <int Bytes, class Op>
   }
 }
 
-// Part of a visible row of a weighted blob, unmirrored: blended, or put
+// A stretch of a visible row of a weighted blob, unmirrored: blended, or put
 // when every weight is 32, with the widest vectors that fit, and short parts
 // pixel by pixel.
 template <int Bytes>
@@ -475,7 +475,7 @@ template <int Bytes>
 // as put, one outside the picture as it was). Both parts are read and
 // written before the run is put, and only a row wide enough that they
 // cannot overlap is split: a read of pixels that a store just before
-// covered in part waits for that store. Other rows are blended whole.
+// partly covered waits for that store. Other rows are blended whole.
 template <int Bytes>
 [[gnu::always_inline]] inline void weightedRow(uint16_t* __restrict d, const uint16_t* __restrict t,
                                                const uint8_t* __restrict w, int a, int b, int from, int to,
