@@ -831,7 +831,11 @@ int ZVDrawBlob(const ZVBlob* blob, int x, int y, uint16_t flags, int alpha) {
 
   alpha = std::min(alpha, zv::kOpaque);
   if (blob->format == kBlobWeighted) {
-    if ((flags & kBlobAdditive) || alpha < zv::kOpaque || !blob->mask) return -8;
+    if ((flags & kBlobAdditive) || alpha < zv::kOpaque) return -8;
+    // Its targets, row values and weights must all be there.
+    const size_t n = static_cast<size_t>(blob->width) * blob->height;
+    const size_t rows = 4 * static_cast<size_t>(blob->height);
+    if (!blob->pixels || !blob->mask || blob->maskLength < n || blob->pixelBytes / 2 < n + rows) return -8;
     drawWeighted(*blob, p);
   } else if (blob->format == kBlobAlpha4) {
     if ((flags & kBlobAdditive) || alpha >= zv::kOpaque) {

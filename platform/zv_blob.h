@@ -109,7 +109,8 @@ int ZVGetBlobClip(ZVRect* rect);
 // Draws a blob with its top-left corner at (x, y), alpha 0-256: 0; -1 for no
 // blob, an inactive one, an id outside the table or a draw plane without
 // pixels; -8 for a format it cannot draw, and for a weighted blob drawn with
-// less than alpha 256 or with additive light. Clipping cuts the destination; a flipped blob shows exactly the
+// less than alpha 256 or with additive light, or whose lengths are too short
+// for its size. Clipping cuts the destination; a flipped blob shows exactly the
 // pixels the same unclipped flipped draw would put there.
 int ZVDrawBlob(const ZVBlob* blob, int x, int y, uint16_t flags, int alpha);
 int ZVDrawBlob(uint16_t id, int x, int y, uint16_t flags, int alpha);

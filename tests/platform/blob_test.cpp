@@ -442,11 +442,16 @@ TEST_F(GraphicsTest, WeightedBlobsBlendEachPixelByItsOwnWeight) {
   ZVSetBlobSpanBytes(widest);
 }
 
-TEST_F(GraphicsTest, WeightedBlobsRefuseAlphaAndLightAndStayInsideTheirRows) {
+TEST_F(GraphicsTest, WeightedBlobsRefuseAlphaLightAndShortLengthsAndStayInsideTheirRows) {
   WeightedBlob b(12, 4, 9);
   drawInto(20, 8, 0x1234);
   EXPECT_EQ(ZVDrawBlob(&b.blob, 0, 0, 0, 200), -8);
   EXPECT_EQ(ZVDrawBlob(&b.blob, 0, 0, kBlobAdditive, 256), -8);
+  ZVBlob shortWeights = b.blob, shortRows = b.blob;
+  shortWeights.maskLength -= 1;
+  shortRows.pixelBytes -= 2;
+  EXPECT_EQ(ZVDrawBlob(&shortWeights, 0, 0, 0, 256), -8);
+  EXPECT_EQ(ZVDrawBlob(&shortRows, 0, 0, 0, 256), -8);
   for (int i = 0; i < 20 * 8; ++i) EXPECT_EQ(target.imageBits[i], 0x1234);
   // Row values past the blob are cut to it: nothing is written outside the
   // blob's own rectangle.
