@@ -530,7 +530,7 @@ template <int Bytes>
     const int from = r[2] & ~kBlobWeightedEdges, to = r[3] & ~kBlobWeightedSkip;
     const bool skip = (r[3] & kBlobWeightedSkip) != 0;
     if (r[2] & kBlobWeightedEdges) {
-      if (a + 8 <= b && from <= to && to <= b) {
+      if (a + 8 <= b && from + 8 <= to && to <= b) {
         twoEdges(d + a, t + a, w + a, d + b - 8, t + b - 8, w + b - 8);
         if (!skip) copyRun<Bytes>(d + from, t + from, to - from);
         continue;

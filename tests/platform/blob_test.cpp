@@ -471,6 +471,18 @@ TEST_F(GraphicsTest, WeightedBlobsRefuseAlphaLightAndShortLengthsAndStayInsideTh
       if (inside) EXPECT_EQ(px(x, y), b.pixels[(y - 2) * 12 + (x - 4)]) << x << ", " << y;
     }
   }
+  // Rows that claim two short edges around a run too short, or a run that
+  // starts before the row: drawn as plain rows, inside the blob.
+  const uint16_t odd[][4] = {{0, 12, 5 | kBlobWeightedEdges, 7}, {3, 12, 1 | kBlobWeightedEdges, 11},
+                             {0, 9999, 2 | kBlobWeightedEdges, 9000}, {4, 2, 3 | kBlobWeightedEdges, 3}};
+  for (int v = 0; v < 4; ++v) std::copy(odd[v], odd[v] + 4, rows + 4 * v);
+  for (int i = 0; i < 20 * 8; ++i) target.imageBits[i] = 0x1234;
+  EXPECT_EQ(ZVDrawBlob(&b.blob, 4, 2, 0, 256), 0);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      if (x < 4 || x >= 16 || y < 2 || y >= 6) EXPECT_EQ(px(x, y), 0x1234) << x << ", " << y;
+    }
+  }
 }
 
 TEST_F(GraphicsTest, HitTestAndHandMadeSet) {
