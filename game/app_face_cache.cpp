@@ -295,8 +295,8 @@ size_t CAppFaceCache::recentSlot(const AppFaceLayer* layers, int count) {
   for (int i = 0; i < count; ++i) {
     const AppFaceLayer& l = layers[i];
     h = (h ^ (static_cast<uint32_t>(l.id) | (static_cast<uint32_t>(l.alpha) << 16))) * 16777619u;
-    h = (h ^ (static_cast<uint32_t>(static_cast<uint16_t>(l.x)) | (static_cast<uint32_t>(static_cast<uint16_t>(l.y)) << 16))) *
-        16777619u;
+    const uint32_t place = static_cast<uint16_t>(l.x) | (static_cast<uint32_t>(static_cast<uint16_t>(l.y)) << 16);
+    h = (h ^ place) * 16777619u;
     h = (h ^ l.flags) * 16777619u;
   }
   return (h ^ (h >> 16)) % kRecentSlots;

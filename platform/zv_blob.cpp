@@ -613,15 +613,20 @@ template <class Op>
 }
 #endif
 
-[[gnu::noinline, gnu::optimize("no-tree-loop-distribute-patterns")]] void drawWeighted16(const ZVBlob& blob, const Placement& p) { drawWeightedWithin<16>(blob, p); }
+// Each width's copy of a weighted draw. The copies of runs stay vector
+// moves in the loop rather than becoming calls to memmove, a call a row.
+#define QM_WEIGHTED_COPY gnu::noinline, gnu::optimize("no-tree-loop-distribute-patterns")
+[[QM_WEIGHTED_COPY]] void drawWeighted16(const ZVBlob& blob, const Placement& p) { drawWeightedWithin<16>(blob, p); }
 #ifdef QM_BLOB_WIDE_SPANS
-[[gnu::target("avx2"), gnu::noinline, gnu::optimize("no-tree-loop-distribute-patterns")]] void drawWeighted32(const ZVBlob& blob, const Placement& p) {
+[[gnu::target("avx2"), QM_WEIGHTED_COPY]] void drawWeighted32(const ZVBlob& blob, const Placement& p) {
   drawWeightedWithin<32>(blob, p);
 }
-[[gnu::target("avx2,avx512f,avx512bw"), gnu::noinline, gnu::optimize("no-tree-loop-distribute-patterns")]] void drawWeighted64(const ZVBlob& blob, const Placement& p) {
+[[gnu::target("avx2,avx512f,avx512bw"), QM_WEIGHTED_COPY]] void drawWeighted64(const ZVBlob& blob,
+                                                                              const Placement& p) {
   drawWeightedWithin<64>(blob, p);
 }
 #endif
+#undef QM_WEIGHTED_COPY
 
 void drawWeighted(const ZVBlob& blob, const Placement& p) {
 #ifdef QM_BLOB_WIDE_SPANS

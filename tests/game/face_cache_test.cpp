@@ -183,7 +183,8 @@ TEST_F(FaceCacheTest, StartsAgainFromNothingWhenFull) {
   // cache forgets them all and goes on, and every picture stays right.
   size_t most = 0;
   for (int i = 0; i < static_cast<int>(CAppFaceCache::kMaxFaces) + 40; ++i) {
-    const AppFaceLayer layers[] = {{kTile, 0, 0, 0}, {kLetter, static_cast<int16_t>(i % 40 - 20), static_cast<int16_t>(i / 40 - 13), 0}};
+    const auto dx = static_cast<int16_t>(i % 40 - 20), dy = static_cast<int16_t>(i / 40 - 13);
+    const AppFaceLayer layers[] = {{kTile, 0, 0, 0}, {kLetter, dx, dy, 0}};
     ASSERT_TRUE(cache.draw(&graphics(), layers, 2, 60, 60));
     most = std::max(most, cache.size());
     EXPECT_LE(cache.bytes(), CAppFaceCache::kMaxBytes);

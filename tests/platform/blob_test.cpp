@@ -401,41 +401,43 @@ TEST_F(GraphicsTest, WeightedBlobsBlendEachPixelByItsOwnWeight) {
     for (int vectorBytes = 16; vectorBytes <= widest; vectorBytes *= 2) {
       ASSERT_EQ(ZVSetBlobSpanBytes(vectorBytes), vectorBytes);
       for (const Place& place : places) {
-       for (bool withMask : {true, false}) {
-        drawInto(planeW, planeH, 0, withMask);
-        if (withMask) std::fill_n(target.maskBits, static_cast<size_t>(target.stride) * planeH, 0xFFFF);
-        std::vector<uint16_t> want(static_cast<size_t>(target.stride) * planeH);
-        for (uint16_t& p : want) p = next();
-        std::copy(want.begin(), want.end(), target.imageBits);
-        std::vector<uint16_t> wantMask(want.size(), 0xFFFF);
-        const ZVRect clip{static_cast<int16_t>(place.x + 2), 1, static_cast<int16_t>(w / 2 + 1),
-                          static_cast<int16_t>(h)};
-        if (place.clip) ZVClipBlobsToRectangle(clip);
-        ASSERT_EQ(ZVDrawBlob(&b.blob, place.x, place.y, place.flags, 256), 0);
-        ZVClipBlobsToPlane();
-        for (int v = 0; v < h; ++v) {
-          for (int u = 0; u < w; ++u) {
-            const int X = place.x + ((place.flags & kBlobFlipHorizontal) ? w - 1 - u : u);
-            const int Y = place.y + ((place.flags & kBlobFlipVertical) ? h - 1 - v : v);
-            if (X < 0 || X >= planeW || Y < 0 || Y >= planeH) continue;
-            if (place.clip && (X < clip.x || X >= clip.x + clip.width || Y < clip.y || Y >= clip.y + clip.height)) {
-              continue;
+        for (bool withMask : {true, false}) {
+          drawInto(planeW, planeH, 0, withMask);
+          if (withMask) std::fill_n(target.maskBits, static_cast<size_t>(target.stride) * planeH, 0xFFFF);
+          std::vector<uint16_t> want(static_cast<size_t>(target.stride) * planeH);
+          for (uint16_t& p : want) p = next();
+          std::copy(want.begin(), want.end(), target.imageBits);
+          std::vector<uint16_t> wantMask(want.size(), 0xFFFF);
+          const ZVRect clip{static_cast<int16_t>(place.x + 2), 1, static_cast<int16_t>(w / 2 + 1),
+                            static_cast<int16_t>(h)};
+          if (place.clip) ZVClipBlobsToRectangle(clip);
+          ASSERT_EQ(ZVDrawBlob(&b.blob, place.x, place.y, place.flags, 256), 0);
+          ZVClipBlobsToPlane();
+          for (int v = 0; v < h; ++v) {
+            for (int u = 0; u < w; ++u) {
+              const int X = place.x + ((place.flags & kBlobFlipHorizontal) ? w - 1 - u : u);
+              const int Y = place.y + ((place.flags & kBlobFlipVertical) ? h - 1 - v : v);
+              if (X < 0 || X >= planeW || Y < 0 || Y >= planeH) continue;
+              if (place.clip && (X < clip.x || X >= clip.x + clip.width || Y < clip.y || Y >= clip.y + clip.height)) {
+                continue;
+              }
+              const size_t from = static_cast<size_t>(v) * w + u;
+              if (b.weights[from] == kBlobWeightNone) continue;
+              const size_t at = static_cast<size_t>(Y) * target.stride + X;
+              want[at] = zv::blendPixelChannels(want[at], b.pixels[from], b.weights[from]);
+              wantMask[at] = 0;
             }
-            const size_t from = static_cast<size_t>(v) * w + u;
-            if (b.weights[from] == kBlobWeightNone) continue;
-            const size_t at = static_cast<size_t>(Y) * target.stride + X;
-            want[at] = zv::blendPixelChannels(want[at], b.pixels[from], b.weights[from]);
-            wantMask[at] = 0;
           }
+          for (size_t at = 0; at < want.size(); ++at) {
+            ASSERT_EQ(target.imageBits[at], want[at]) << w << " x " << h << ", " << vectorBytes << "-byte vectors at "
+                                                      << place.x << ", " << place.y << " flags " << place.flags
+                                                      << ": pixel " << at % target.stride << ", " << at / target.stride;
+            if (withMask) {
+              ASSERT_EQ(target.maskBits[at], wantMask[at]) << "mask pixel " << at;
+            }
+          }
+          ZVFreePlane(&target);
         }
-        for (size_t at = 0; at < want.size(); ++at) {
-          ASSERT_EQ(target.imageBits[at], want[at]) << w << " x " << h << ", " << vectorBytes << "-byte vectors at "
-                                                    << place.x << ", " << place.y << " flags " << place.flags
-                                                    << ": pixel " << at % target.stride << ", " << at / target.stride;
-          if (withMask) ASSERT_EQ(target.maskBits[at], wantMask[at]) << "mask pixel " << at;
-        }
-        ZVFreePlane(&target);
-       }
       }
     }
   }
@@ -467,8 +469,8 @@ TEST_F(GraphicsTest, WeightedBlobsRefuseAlphaLightAndShortLengthsAndStayInsideTh
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 20; ++x) {
       const bool inside = x >= 4 && x < 16 && y >= 2 && y < 6;
-      if (!inside) EXPECT_EQ(px(x, y), 0x1234) << x << ", " << y;
-      if (inside) EXPECT_EQ(px(x, y), b.pixels[(y - 2) * 12 + (x - 4)]) << x << ", " << y;
+      const uint16_t want = inside ? b.pixels[(y - 2) * 12 + (x - 4)] : 0x1234;
+      EXPECT_EQ(px(x, y), want) << x << ", " << y;
     }
   }
   // Rows that claim two short edges around a run too short, or a run that
@@ -480,7 +482,9 @@ TEST_F(GraphicsTest, WeightedBlobsRefuseAlphaLightAndShortLengthsAndStayInsideTh
   EXPECT_EQ(ZVDrawBlob(&b.blob, 4, 2, 0, 256), 0);
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 20; ++x) {
-      if (x < 4 || x >= 16 || y < 2 || y >= 6) EXPECT_EQ(px(x, y), 0x1234) << x << ", " << y;
+      if (x < 4 || x >= 16 || y < 2 || y >= 6) {
+        EXPECT_EQ(px(x, y), 0x1234) << x << ", " << y;
+      }
     }
   }
 }
