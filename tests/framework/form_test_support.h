@@ -18,6 +18,7 @@
 
 #include "compat/wide_text.h"
 #include "framework/zvf_application.h"
+#include "tests/platform/memory_resource_source.h"
 #include "framework/zvf_font_manager.h"
 #include "framework/zvf_form.h"
 #include "framework/zvf_form_handler.h"
@@ -96,48 +97,16 @@ inline std::vector<std::string> trailOf(const std::string& prefix) {
 
 // Resources held in memory, served both to the resource set and to the
 // graphics layer (blob sets).
-class Store : public CZVResourceSource, public ZVGraphicsContent {
+class Store : public qmtest::MemoryResourceSource, public ZVGraphicsContent {
  public:
-  void put(uint32_t type, uint16_t id, std::vector<uint8_t> bytes) { m_resources[{type, id}] = std::move(bytes); }
-  void erase(uint32_t type, uint16_t id) { m_resources.erase({type, id}); }
-
-  std::unique_ptr<ZVResource> getResource(uint32_t type, uint16_t id) override {
-    auto it = m_resources.find({type, id});
-    if (it == m_resources.end()) return nullptr;
-    auto r = std::make_unique<ZVResource>();
-    // An exact-size copy, so that a read past the resource trips ASan.
-    auto copy = std::make_unique<uint8_t[]>(std::max<size_t>(it->second.size(), 1));
-    std::copy(it->second.begin(), it->second.end(), copy.get());
-    r->source = this;
-    r->data = copy.get();
-    r->size = static_cast<uint32_t>(it->second.size());
-    r->type = type;
-    r->id = id;
-    m_held[copy.get()] = std::move(copy);
-    return r;
-  }
-  int releaseResource(ZVResource* r) override {
-    m_held.erase(r->data);
-    r->source = nullptr;
-    r->data = nullptr;
-    return 0;
-  }
-  int preload(const std::vector<ZVRemapEntry>&) override { return 0; }
-  int loadAll() override { return 0; }
-  int unloadAll() override { return 0; }
-
   int useResource(uint32_t type, uint16_t id, bool, const Use& use) override {
-    auto it = m_resources.find({type, id});
-    if (it == m_resources.end()) return -5;
-    std::vector<uint8_t> exact(it->second);
+    const std::vector<uint8_t>* bytes = find(type, id);
+    if (!bytes) return -5;
+    std::vector<uint8_t> exact(*bytes);
     return use(exact.data(), exact.size());
   }
   bool hasMode(uint16_t mode) override { return mode == kMode; }
   void setMode(uint16_t) override {}
-
- private:
-  std::map<std::pair<uint32_t, uint16_t>, std::vector<uint8_t>> m_resources;
-  std::map<const uint8_t*, std::unique_ptr<uint8_t[]>> m_held;
 };
 
 // A form that logs every hook under its tag and answers as told.

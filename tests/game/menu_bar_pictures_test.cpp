@@ -41,14 +41,14 @@ void putMenus(apptest::MenuFormSource& s) {
   auto bar1 = list(1, {MenuItemRecord{7701, 3014, 0x0004}, MenuItemRecord{1000, 3002, 0x0100},
                        MenuItemRecord{7702, 3018, 0x0004}});
   bar1.placement = 2;
-  s.menus[7700] = qmtools::writeMenuList(bar1);
-  s.menus[7701] = qmtools::writeMenuList(list(2, {MenuItemRecord{1014, 3013}, MenuItemRecord{7702, 3017, 0x0004},
-                                                 MenuItemRecord{0, 812, 0x0002},
-                                                 MenuItemRecord{1017, 3016, 0x0408, 810, 811},
-                                                 MenuItemRecord{1018, 3021, 0x0008, 810, 811},
-                                                 MenuItemRecord{1012, 3019, 0x0100}}));
-  s.menus[7702] = qmtools::writeMenuList(list(2, {MenuItemRecord{1024, 3024}, MenuItemRecord{1025, 3025},
-                                                 MenuItemRecord{1027, 3027}}));
+  s.putMenu(7700, qmtools::writeMenuList(bar1));
+  s.putMenu(7701, qmtools::writeMenuList(list(2, {MenuItemRecord{1014, 3013}, MenuItemRecord{7702, 3017, 0x0004},
+                                                  MenuItemRecord{0, 812, 0x0002},
+                                                  MenuItemRecord{1017, 3016, 0x0408, 810, 811},
+                                                  MenuItemRecord{1018, 3021, 0x0008, 810, 811},
+                                                  MenuItemRecord{1012, 3019, 0x0100}})));
+  s.putMenu(7702, qmtools::writeMenuList(list(2, {MenuItemRecord{1024, 3024}, MenuItemRecord{1025, 3025},
+                                                  MenuItemRecord{1027, 3027}})));
   // A button bar at the bottom: the menu icon opening the pop-up, three
   // icons (the last dimmed) and a Close button.
   qmtools::ButtonBarRecord bar;
@@ -76,7 +76,7 @@ void putMenus(apptest::MenuFormSource& s) {
   };
   bar.items = {icon(7701, 821, 0x0004), icon(1017, 822, 0x0001), icon(1016, 823, 0x0001),
                icon(1015, 824, 0x0101), button(1003, 3015)};
-  s.menus[7710] = qmtools::writeButtonBar(bar);
+  s.putMenu(7710, qmtools::writeButtonBar(bar));
 }
 
 struct Shot {

@@ -19,6 +19,7 @@
 #include "game/app_application.h"
 #include "game/app_layouts.h"
 #include "platform/zv_resource_source.h"
+#include "tests/platform/memory_resource_source.h"
 #include "tests/framework/drawing_fixture.h"
 #include "tests/game/reference_picture.h"
 #include "tools/lib/form_writer.h"
@@ -28,7 +29,7 @@ namespace apptest {
 
 // One form description, and any menu records a test adds, served beside the
 // built content: a screen-sized form without frame or background.
-class MenuFormSource : public CZVResourceSource {
+class MenuFormSource : public qmtest::MemoryResourceSource {
  public:
   static constexpr uint16_t kFormId = 1999;
 
@@ -37,31 +38,11 @@ class MenuFormSource : public CZVResourceSource {
     f.header.widthIndex = 137;   // the screen's width
     f.header.heightIndex = 136;  // and height
     f.header.menuId = menuId;
-    bytes = qmtools::writeForm(f);
+    MemoryResourceSource::put(zv::fourCC("kFRM"), kFormId, qmtools::writeForm(f));
   }
-  std::unique_ptr<ZVResource> getResource(uint32_t type, uint16_t id) override {
-    const std::vector<uint8_t>* data = nullptr;
-    if (type == zv::fourCC("kFRM") && id == kFormId) data = &bytes;
-    if (type == zv::fourCC("kMNU") && menus.count(id)) data = &menus[id];
-    if (!data) return nullptr;
-    auto r = std::make_unique<ZVResource>();
-    r->source = this;
-    r->data = data->data();
-    r->size = static_cast<uint32_t>(data->size());
-    r->type = type;
-    r->id = id;
-    return r;
+  void putMenu(uint16_t id, std::vector<uint8_t> bytes) {
+    MemoryResourceSource::put(zv::fourCC("kMNU"), id, std::move(bytes));
   }
-  int releaseResource(ZVResource* r) override {
-    r->source = nullptr;
-    r->data = nullptr;
-    return 0;
-  }
-  int preload(const std::vector<ZVRemapEntry>&) override { return 0; }
-  int loadAll() override { return 0; }
-  int unloadAll() override { return 0; }
-  std::vector<uint8_t> bytes;
-  std::map<uint16_t, std::vector<uint8_t>> menus;
 };
 
 // A screen that shows the night sky under its menu.

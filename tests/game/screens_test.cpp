@@ -38,6 +38,7 @@
 #include "platform/zv_resource_source.h"
 #include "tools/lib/form_writer.h"
 #include "tests/game/built_content_app.h"
+#include "tests/platform/memory_resource_source.h"
 #include "widgets/zvf_control_event.h"
 #include "widgets/zvf_gadget.h"
 #include "widgets/zvf_gadget_keyboard.h"
@@ -47,36 +48,15 @@ namespace {
 
 // The game screen's description where the built content has none yet: a
 // plain full-screen form, served from memory after the content.
-class GameFormSource : public CZVResourceSource {
+class GameFormSource : public qmtest::MemoryResourceSource {
  public:
   GameFormSource() {
     qmtools::FormFields form;
     form.header.widthIndex = kLayoutScreenWidth;
     form.header.heightIndex = kLayoutScreenHeight;
     form.header.backgroundAlpha = 0;
-    m_bytes = qmtools::writeForm(form);
+    put(zv::fourCC("kFRM"), kAppGameFormId, qmtools::writeForm(form));
   }
-  std::unique_ptr<ZVResource> getResource(uint32_t type, uint16_t id) override {
-    if (type != zv::fourCC("kFRM") || id != kAppGameFormId) return nullptr;
-    auto r = std::make_unique<ZVResource>();
-    r->source = this;
-    r->data = m_bytes.data();
-    r->size = static_cast<uint32_t>(m_bytes.size());
-    r->type = type;
-    r->id = id;
-    return r;
-  }
-  int releaseResource(ZVResource* r) override {
-    r->source = nullptr;
-    r->data = nullptr;
-    return 0;
-  }
-  int preload(const std::vector<ZVRemapEntry>&) override { return 0; }
-  int loadAll() override { return 0; }
-  int unloadAll() override { return 0; }
-
- private:
-  std::vector<uint8_t> m_bytes;
 };
 
 void ensureGameFormDescription() {

@@ -12,6 +12,7 @@
 #include "platform/zv_resource_source_assets.h"
 #include "platform/zv_resource_source_exe.h"
 #include "tests/platform/zv_database_test_folders.h"
+#include "tests/platform/memory_resource_source.h"
 #include "tools/lib/asset_index_writer.h"
 #include "tools/lib/string_table_writer.h"
 #include "tools/lib/text_resource_writer.h"
@@ -20,42 +21,7 @@ namespace {
 
 using zv::fourCC;
 
-// A source over resources held in memory.
-class MemorySource : public CZVResourceSource {
- public:
-  void put(uint32_t type, uint16_t id, std::vector<uint8_t> bytes) { resources_[{type, id}] = std::move(bytes); }
-
-  std::unique_ptr<ZVResource> getResource(uint32_t type, uint16_t id) override {
-    auto it = resources_.find({type, id});
-    if (it == resources_.end()) return nullptr;
-    auto r = std::make_unique<ZVResource>();
-    r->source = this;
-    // An exact-size copy, so ASan sees a read past the resource.
-    held_.push_back(std::make_unique<uint8_t[]>(std::max<size_t>(it->second.size(), 1)));
-    std::copy(it->second.begin(), it->second.end(), held_.back().get());
-    r->data = held_.back().get();
-    r->size = static_cast<uint32_t>(it->second.size());
-    r->type = type;
-    r->id = id;
-    ++outstanding;
-    return r;
-  }
-  int releaseResource(ZVResource* r) override {
-    --outstanding;
-    r->source = nullptr;
-    r->data = nullptr;
-    return 0;
-  }
-  int preload(const std::vector<ZVRemapEntry>&) override { return 0; }
-  int loadAll() override { return 0; }
-  int unloadAll() override { return 0; }
-
-  int outstanding = 0;
-
- private:
-  std::map<std::pair<uint32_t, uint16_t>, std::vector<uint8_t>> resources_;
-  std::vector<std::unique_ptr<uint8_t[]>> held_;
-};
+using MemorySource = qmtest::MemoryResourceSource;
 
 TEST(ZVResourceSource, StringTableChoiceByScore) {
   MemorySource s;
