@@ -12,6 +12,7 @@
 #include "platform/zv_byte_order.h"
 #include "platform/zv_resource.h"
 #include "platform/zv_resource_manager.h"
+#include "tests/platform/memory_resource_source.h"
 #include "tools/lib/mode_list_writer.h"
 #include "tools/lib/remap_list_writer.h"
 #include "tools/lib/string_table_writer.h"
@@ -23,7 +24,7 @@ using zv::fourCC;
 
 // The input is a list of resources, each: u32 type, u16 id, u16 length and
 // that many bytes (a last resource cut short keeps what there is).
-class MemorySource : public CZVResourceSource {
+class MemorySource : public qmtest::MemoryResourceSource {
  public:
   MemorySource(const uint8_t* data, size_t size) {
     qmfuzz::Input in(data, size);
@@ -31,40 +32,10 @@ class MemorySource : public CZVResourceSource {
       const uint32_t type = (static_cast<uint32_t>(in.u16()) << 16) | in.u16();
       const uint16_t id = in.u16();
       const size_t length = std::min<size_t>(in.u16(), in.restSize());
-      resources_[{type, id}].assign(in.rest(), in.rest() + length);
+      put(type, id, std::vector<uint8_t>(in.rest(), in.rest() + length));
       for (size_t i = 0; i < length; ++i) in.u8();
     }
   }
-  std::unique_ptr<ZVResource> getResource(uint32_t type, uint16_t id) override {
-    auto it = resources_.find({type, id});
-    if (it == resources_.end()) return nullptr;
-    auto r = std::make_unique<ZVResource>();
-    // An exact-size copy, so that a read past the resource trips ASan.
-    auto copy = std::make_unique<uint8_t[]>(std::max<size_t>(it->second.size(), 1));
-    std::copy(it->second.begin(), it->second.end(), copy.get());
-    r->source = this;
-    r->data = copy.get();
-    r->size = static_cast<uint32_t>(it->second.size());
-    r->type = type;
-    r->id = id;
-    held_[copy.get()] = std::move(copy);
-    return r;
-  }
-  int releaseResource(ZVResource* r) override {
-    held_.erase(r->data);
-    r->source = nullptr;
-    r->data = nullptr;
-    return 0;
-  }
-  int preload(const std::vector<ZVRemapEntry>&) override { return 0; }
-  int loadAll() override { return 0; }
-  int unloadAll() override { return 0; }
-
-  const std::map<std::pair<uint32_t, uint16_t>, std::vector<uint8_t>>& resources() const { return resources_; }
-
- private:
-  std::map<std::pair<uint32_t, uint16_t>, std::vector<uint8_t>> resources_;
-  std::map<const uint8_t*, std::unique_ptr<uint8_t[]>> held_;
 };
 
 void put(qmfuzz::Bytes& out, uint32_t type, uint16_t id, const std::vector<uint8_t>& bytes) {

@@ -1,6 +1,6 @@
-// A resource source over resources held in memory, for tests: each resource
-// served as an exact-size copy, so that a read past it trips ASan, and kept
-// until it is released.
+// A resource source over resources held in memory, for tests and fuzz
+// targets: each resource served as an exact-size copy, so that a read past
+// it trips ASan, and kept until it is released.
 #pragma once
 
 #include <algorithm>
@@ -20,6 +20,7 @@ class MemoryResourceSource : public CZVResourceSource {
   void put(uint32_t type, uint16_t id, std::vector<uint8_t> bytes) { m_resources[{type, id}] = std::move(bytes); }
   void erase(uint32_t type, uint16_t id) { m_resources.erase({type, id}); }
   // The bytes held for a resource, or null.
+  const std::map<std::pair<uint32_t, uint16_t>, std::vector<uint8_t>>& resources() const { return m_resources; }
   const std::vector<uint8_t>* find(uint32_t type, uint16_t id) const {
     auto it = m_resources.find({type, id});
     return it == m_resources.end() ? nullptr : &it->second;
