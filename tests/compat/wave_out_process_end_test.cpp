@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -106,12 +107,14 @@ TEST(WaveOutProcessEnd, SdlDeviceIsLeftPausedAndSilentWithNoCallbackAfterTheClos
   ASSERT_TRUE(waitFor([&] { return fileSize(capture) >= sizeAtClose + 64 * kSdlBuffer; }));
   EXPECT_EQ(player.calls.load(), callsAtClose) << "a callback ran after the close";
   {
-    // One buffer that SDL's thread had filled before the close may follow;
-    // after it, silence only.
+    // One buffer that SDL's thread had filled before the close may follow,
+    // and the file's size at the close may lag what had been played by the
+    // buffer of SDL's file writer (stdio's, BUFSIZ); after those, silence
+    // only. A device still playing would fill all 64 buffers with its tone.
     std::ifstream f(capture, std::ios::binary);
     std::vector<char> bytes(static_cast<size_t>(fileSize(capture)));
     f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    for (size_t i = static_cast<size_t>(sizeAtClose + kSdlBuffer); i < bytes.size(); ++i) {
+    for (size_t i = static_cast<size_t>(sizeAtClose + kSdlBuffer + BUFSIZ); i < bytes.size(); ++i) {
       ASSERT_EQ(bytes[i], 0) << "byte " << i << " of " << bytes.size() << " after the close at " << sizeAtClose;
     }
   }
