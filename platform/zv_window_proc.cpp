@@ -216,8 +216,8 @@ LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   // Escape and the Start key close the program before anything else sees them.
   // The Start key is a key, never a character: a typed "[" is also 91.
   const bool keyMessage = message == WM_KEYDOWN || message == WM_KEYUP;
-  if (!isSmartPhone() && ((keyMessage || message == WM_CHAR) && wParam == VK_ESCAPE ||
-                          keyMessage && wParam == VK_LWIN)) {
+  if (!isSmartPhone() && (((keyMessage || message == WM_CHAR) && wParam == VK_ESCAPE) ||
+                          (keyMessage && wParam == VK_LWIN))) {
     if (wParam == VK_LWIN) SetForegroundWindow(GetDesktopWindow());
     ZVCloseMainWindow();
     return 0;
