@@ -204,6 +204,85 @@ void BM_ArtAlpha19(benchmark::State& state) { drawArt(state, kArtFormat19, 0, 12
 void BM_ArtAlpha(benchmark::State& state) { drawArt(state, kArtRgb565, 0, 128); }
 void BM_ArtAdditive(benchmark::State& state) { drawArt(state, kArtRgb565, 0x4000, 256); }
 
+// Tiles as the game's face cache draws them: weighted blobs of a tile's
+// size (48 x 48 at mode 74), a rounded square whose soft edges blend and
+// whose inside is put whole, 50 of them across the plane in seven staggered
+// columns.
+struct WeightedTiles {
+  static constexpr int kWidth = 48, kHeight = 48, kCount = 50;
+  std::vector<uint16_t> pixels;
+  std::vector<uint8_t> weights;
+  ZVBlob blob;
+  long rowPixels[kHeight] = {};  // drawn pixels of each row
+  WeightedTiles() {
+    const size_t n = static_cast<size_t>(kWidth) * kHeight;
+    std::mt19937 random(3);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        // A rectangle with corners of radius 8 and an edge of 1.5 pixels.
+        const double cx = std::clamp(x + 0.5, 8.0, kWidth - 8.0), cy = std::clamp(y + 0.5, 8.0, kHeight - 8.0);
+        const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+        const double coverage = std::clamp((8.5 - d) / 1.5, 0.0, 1.0);
+        const int w = static_cast<int>(std::lround(coverage * 32));
+        weights.push_back(w == 0 ? kBlobWeightNone : static_cast<uint8_t>(w));
+        pixels.push_back(static_cast<uint16_t>(random()));
+        rowPixels[y] += w > 0;
+      }
+    }
+    pixels.resize(n + 4 * kHeight);
+    ZVWeightedRows(weights.data(), kWidth, kHeight, pixels.data() + n);
+    blob.active = 1;
+    blob.width = kWidth;
+    blob.height = kHeight;
+    blob.format = kBlobWeighted;
+    blob.hasMask = 1;
+    blob.pixels = pixels.data();
+    blob.mask = weights.data();
+    blob.pixelBytes = static_cast<uint32_t>(pixels.size() * 2);
+    blob.maskLength = static_cast<uint32_t>(weights.size());
+  }
+  static int x(int i) { return 8 + (i % 7) * 64; }
+  static int y(int i) { return 8 + (i / 7) * 80 + (i % 2) * 24; }
+  long drawnPixels() const {
+    long total = 0;
+    for (long r : rowPixels) total += r;
+    return total * kCount;
+  }
+};
+
+WeightedTiles& weightedTiles() {
+  static WeightedTiles t;
+  return t;
+}
+
+void BM_WeightedTiles(benchmark::State& state) {
+  scene();
+  const WeightedTiles& t = weightedTiles();
+  for (auto _ : state) {
+    for (int i = 0; i < WeightedTiles::kCount; ++i) ZVDrawBlob(&t.blob, WeightedTiles::x(i), WeightedTiles::y(i), 0, 256);
+    benchmark::ClobberMemory();
+  }
+  state.counters["pixels/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * t.drawnPixels(), benchmark::Counter::kIsRate);
+}
+
+// Its floor: memcpy of each tile row's drawn pixels.
+void BM_WeightedTilesFloor(benchmark::State& state) {
+  Scene& s = scene();
+  const WeightedTiles& t = weightedTiles();
+  for (auto _ : state) {
+    for (int i = 0; i < WeightedTiles::kCount; ++i) {
+      uint16_t* base = s.target.imageBits + static_cast<size_t>(WeightedTiles::y(i)) * kPlaneWidth + WeightedTiles::x(i);
+      for (int y = 0; y < WeightedTiles::kHeight; ++y) {
+        std::memcpy(base + y * kPlaneWidth, t.pixels.data() + y * WeightedTiles::kWidth, t.rowPixels[y] * 2);
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["pixels/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * t.drawnPixels(), benchmark::Counter::kIsRate);
+}
+
 // The floor of the art scene: memcpy of each shape's opaque pixels, a row
 // at a time, where the scene draws it.
 void BM_ArtMemcpyFloor(benchmark::State& state) {
@@ -232,6 +311,8 @@ BENCHMARK(BM_ArtOpaque19);
 BENCHMARK(BM_ArtAlpha19);
 BENCHMARK(BM_ArtAlpha);
 BENCHMARK(BM_ArtAdditive);
+BENCHMARK(BM_WeightedTilesFloor);
+BENCHMARK(BM_WeightedTiles);
 
 
 // The run lengths of the art scene, weighted by pixels, and its share of
@@ -281,5 +362,6 @@ int main(int argc, char** argv) {
                                        {"BM_ArtOpaque19", "BM_ArtMemcpyFloor"},
                                        {"BM_ArtAlpha19", "BM_ArtMemcpyFloor", 4},
                                        {"BM_ArtAlpha", "BM_ArtMemcpyFloor", 4},
-                                       {"BM_ArtAdditive", "BM_ArtMemcpyFloor", 4}});
+                                       {"BM_ArtAdditive", "BM_ArtMemcpyFloor", 4},
+                                       {"BM_WeightedTiles", "BM_WeightedTilesFloor"}});
 }
