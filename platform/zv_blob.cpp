@@ -191,13 +191,20 @@ struct Lanes {
 
   // Each channel ends as d + floor((t - d) x w / 32), the weight w (0-32)
   // a lane's own, worked in place as in blend.
+  // The channel masks may come from the caller, made once for a loop.
+  struct Channels {
+    Pixels red, green, blue;
+  };
+  [[gnu::always_inline]] static inline Pixels weighted(Pixels d, Pixels t, Pixels w, const Channels& c) {
+    const Pixels r = (d & c.red) + (((t >> 11) - (d >> 11)) * (w << 6));
+    const Pixels dg = d & c.green;
+    const Pixels g = dg + ((((t & c.green) - dg) * w) >> 5);
+    const Signed db = (Signed)(d & c.blue);
+    const Signed b = db + ((((Signed)(t & c.blue) - db) * (Signed)w) >> 5);
+    return (r & c.red) | (g & c.green) | (Pixels)b;
+  }
   [[gnu::always_inline]] static inline Pixels weighted(Pixels d, Pixels t, Pixels w) {
-    const Pixels r = (d & 0xF800) + (((t >> 11) - (d >> 11)) * (w << 6));
-    const Pixels dg = d & 0x07E0;
-    const Pixels g = dg + ((((t & 0x07E0) - dg) * w) >> 5);
-    const Signed db = (Signed)(d & 31);
-    const Signed b = db + ((((Signed)(t & 31) - db) * (Signed)w) >> 5);
-    return (r & 0xF800) | (g & 0x07E0) | (Pixels)b;
+    return weighted(d, t, w, Channels{Pixels{} + 0xF800, Pixels{} + 0x07E0, Pixels{} + 31});
   }
   // A vector's weights, widened to its lanes; kBlobWeightNone reads as 0.
   typedef typename WeightBytes<N>::Type Weights;
@@ -444,11 +451,29 @@ template <int Bytes>
   }
 }
 
+// The channel masks of a 16-pixel vector, made once before a loop of rows.
+// GCC would make each again for every row; an empty asm hides their values
+// from it, so that it keeps them instead. (Clang keeps them unasked, and
+// takes no 32-byte asm operand in a function not built for such vectors.)
+struct EdgeMasks {
+  Lanes<32>::Channels channels;
+  Lanes<32>::Pixels weight;
+};
+[[gnu::always_inline, maybe_unused]] inline EdgeMasks edgeMasks() {
+  typedef Lanes<32>::Pixels Pixels;
+  EdgeMasks m{{Pixels{} + 0xF800, Pixels{} + 0x07E0, Pixels{} + 31}, Pixels{} + (kBlobWeightNone - 1)};
+#ifndef __clang__
+  asm("" : "+x"(m.channels.red), "+x"(m.channels.green), "+x"(m.channels.blue), "+x"(m.weight));
+#endif
+  return m;
+}
+
 // Two soft edges of 8 pixels each, blended as the halves of one vector of
 // 16; they must not overlap.
-[[gnu::always_inline]] inline void twoEdges(uint16_t* __restrict d0, const uint16_t* __restrict t0,
+[[gnu::always_inline, maybe_unused]] inline void twoEdges(uint16_t* __restrict d0, const uint16_t* __restrict t0,
                                             const uint8_t* __restrict w0, uint16_t* __restrict d1,
-                                            const uint16_t* __restrict t1, const uint8_t* __restrict w1) {
+                                            const uint16_t* __restrict t1, const uint8_t* __restrict w1,
+                                            const EdgeMasks& m) {
   typedef Lanes<16>::Pixels Half;
   typedef Lanes<16>::Weights HalfWeights;
   typedef Lanes<32> L;
@@ -460,10 +485,11 @@ template <int Bytes>
   std::memcpy(&wl, w0, sizeof wl);
   std::memcpy(&wh, w1, sizeof wh);
   const L::Weights weights = __builtin_shufflevector(wl, wh, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const L::Pixels w = __builtin_convertvector(weights, L::Pixels) & (kBlobWeightNone - 1);
+  const L::Pixels w = __builtin_convertvector(weights, L::Pixels) & m.weight;
   const L::Pixels out =
       L::weighted(__builtin_shufflevector(d0v, d1v, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                  __builtin_shufflevector(t0v, t1v, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), w);
+                  __builtin_shufflevector(t0v, t1v, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), w,
+                  m.channels);
   Lanes<16>::store(d0, __builtin_shufflevector(out, out, 0, 1, 2, 3, 4, 5, 6, 7));
   Lanes<16>::store(d1, __builtin_shufflevector(out, out, 8, 9, 10, 11, 12, 13, 14, 15));
 }
@@ -479,7 +505,7 @@ template <int Bytes>
 template <int Bytes>
 [[gnu::always_inline]] inline void weightedRow(uint16_t* __restrict d, const uint16_t* __restrict t,
                                                const uint8_t* __restrict w, int a, int b, int from, int to,
-                                               bool skip) {
+                                               bool skip, const EdgeMasks* masks) {
   constexpr int kEdge = 8;
   from = std::clamp(from, a, b);
   to = std::clamp(to, from, b);
@@ -490,7 +516,7 @@ template <int Bytes>
   if constexpr (Bytes >= 32) {
     // Both soft edges short, as a tile's are: one vector of 16 holds them.
     if (from > a && from - a <= kEdge && to < b && b - to <= kEdge) {
-      twoEdges(d + a, t + a, w + a, d + b - kEdge, t + b - kEdge, w + b - kEdge);
+      twoEdges(d + a, t + a, w + a, d + b - kEdge, t + b - kEdge, w + b - kEdge, *masks);
       if (!skip) copyRun<Bytes>(d + from, t + from, to - from);
       return;
     }
@@ -525,18 +551,19 @@ template <int Bytes>
   const ptrdiff_t step = p.flipY ? -stride : stride;
   const int Y = p.flipY ? p.y + p.height - 1 - p.v0 : p.y + p.v0;
   uint16_t* d = p.dest->imageBits + static_cast<ptrdiff_t>(Y) * stride + p.x;
+  const EdgeMasks masks = edgeMasks();
   for (int i = 0; i < rowsLeft; ++i, t += width, w += width, d += step, r += 4) {
     const int a = r[0], b = std::min(static_cast<int>(r[1]), width);
     const int from = r[2] & ~kBlobWeightedEdges, to = r[3] & ~kBlobWeightedSkip;
     const bool skip = (r[3] & kBlobWeightedSkip) != 0;
     if (r[2] & kBlobWeightedEdges) {
       if (a + 8 <= b && from + 8 <= to && to <= b) {
-        twoEdges(d + a, t + a, w + a, d + b - 8, t + b - 8, w + b - 8);
+        twoEdges(d + a, t + a, w + a, d + b - 8, t + b - 8, w + b - 8, masks);
         if (!skip) copyRun<Bytes>(d + from, t + from, to - from);
         continue;
       }
     }
-    if (a < b) weightedRow<Bytes>(d, t, w, a, b, from, to, skip);
+    if (a < b) weightedRow<Bytes>(d, t, w, a, b, from, to, skip, &masks);
   }
 }
 
@@ -552,8 +579,11 @@ template <int Bytes>
   uint16_t* const image = p.dest->imageBits;
   uint16_t* const mask = p.dest->maskBits;
   const ptrdiff_t stride = p.dest->stride;
+  EdgeMasks wide;
+  const EdgeMasks* masks = nullptr;
   if constexpr (Bytes >= 32) {
-    if (!flipX && !mask && u0 == 0 && u1 == width) return drawWeightedWhole<Bytes>(blob, p);
+    wide = edgeMasks();
+    masks = &wide;
   }
   for (int v = p.v0; v < v1; ++v) {
     const uint16_t* const r = rows + 4 * static_cast<size_t>(v);
@@ -571,7 +601,7 @@ template <int Bytes>
       }
     } else {
       weightedRow<Bytes>(image + row + x, targets + at, weights + at, a, b, from, to & ~kBlobWeightedSkip,
-                         (to & kBlobWeightedSkip) != 0);
+                         (to & kBlobWeightedSkip) != 0, masks);
     }
     if (mask) {
       for (int u = a; u < b; ++u) {
@@ -625,11 +655,24 @@ template <class Op>
                                                                               const Placement& p) {
   drawWeightedWithin<64>(blob, p);
 }
+// The walk of a blob seen across its whole width, compiled on its own: the
+// loop then has the registers to itself.
+[[gnu::target("avx2"), QM_WEIGHTED_COPY]] void drawWeightedWhole32(const ZVBlob& blob, const Placement& p) {
+  drawWeightedWhole<32>(blob, p);
+}
+[[gnu::target("avx2,avx512f,avx512bw"), QM_WEIGHTED_COPY]] void drawWeightedWhole64(const ZVBlob& blob,
+                                                                                   const Placement& p) {
+  drawWeightedWhole<64>(blob, p);
+}
 #endif
 #undef QM_WEIGHTED_COPY
 
 void drawWeighted(const ZVBlob& blob, const Placement& p) {
 #ifdef QM_BLOB_WIDE_SPANS
+  // Unmirrored, unclipped sideways, into a plane without a mask: a tile.
+  if (!p.flipX && !p.dest->maskBits && p.u0 == 0 && p.u1 == p.width && gSpanBytes >= 32) {
+    return gSpanBytes >= 64 ? drawWeightedWhole64(blob, p) : drawWeightedWhole32(blob, p);
+  }
   if (gSpanBytes >= 64) return drawWeighted64(blob, p);
   if (gSpanBytes >= 32) return drawWeighted32(blob, p);
 #endif
