@@ -230,16 +230,7 @@ struct WeightedTiles {
       }
     }
     pixels.resize(n + 4 * kHeight);
-    ZVWeightedRows(weights.data(), kWidth, kHeight, pixels.data() + n);
-    blob.active = 1;
-    blob.width = kWidth;
-    blob.height = kHeight;
-    blob.format = kBlobWeighted;
-    blob.hasMask = 1;
-    blob.pixels = pixels.data();
-    blob.mask = weights.data();
-    blob.pixelBytes = static_cast<uint32_t>(pixels.size() * 2);
-    blob.maskLength = static_cast<uint32_t>(weights.size());
+    ZVMakeWeightedBlob(&blob, pixels.data(), weights.data(), kWidth, kHeight);
   }
   static int x(int i) { return 8 + (i % 7) * 64; }
   static int y(int i) { return 8 + (i / 7) * 80 + (i % 2) * 24; }

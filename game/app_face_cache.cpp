@@ -101,31 +101,16 @@ void layerWeight(uint8_t format, int alpha, uint16_t s, uint16_t* target, uint8_
 
 }  // namespace
 
-void CAppFaceCache::finishPiece(Piece* piece, int w, int h, int x, int y) {
-  ZVBlob& b = piece->blob;
-  b.active = 1;
-  b.width = static_cast<int16_t>(w);
-  b.height = static_cast<int16_t>(h);
-  b.hasMask = 1;
-  b.pixels = piece->pixels.data();
-  b.mask = piece->mask.data();
-  b.pixelBytes = static_cast<uint32_t>(piece->pixels.size() * 2);
-  b.maskLength = static_cast<uint32_t>(piece->mask.size());
-  piece->x = x;
-  piece->y = y;
-}
-
 std::unique_ptr<CAppFaceCache::Piece> CAppFaceCache::makeWeightedPiece(std::vector<uint16_t> targets,
                                                                        std::vector<uint8_t> weights, int w, int h,
                                                                        int x, int y) {
   auto piece = std::make_unique<Piece>();
   piece->pixels = std::move(targets);
   piece->mask = std::move(weights);
-  const size_t n = static_cast<size_t>(w) * h;
-  piece->pixels.resize(n + 4 * static_cast<size_t>(h));
-  ZVWeightedRows(piece->mask.data(), w, h, piece->pixels.data() + n);
-  piece->blob.format = kBlobWeighted;
-  finishPiece(piece.get(), w, h, x, y);
+  piece->pixels.resize(static_cast<size_t>(w) * h + 4 * static_cast<size_t>(h));
+  ZVMakeWeightedBlob(&piece->blob, piece->pixels.data(), piece->mask.data(), w, h);
+  piece->x = x;
+  piece->y = y;
   return piece;
 }
 

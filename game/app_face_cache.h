@@ -98,8 +98,7 @@ class CAppFaceCache {
     std::vector<std::unique_ptr<Piece>> pieces;
   };
 
-  // Fills in the piece's blob over its pixels and mask (its format set).
-  static void finishPiece(Piece* piece, int w, int h, int x, int y);
+  // A weighted piece over the targets and weights, at (x, y).
   static std::unique_ptr<Piece> makeWeightedPiece(std::vector<uint16_t> targets, std::vector<uint8_t> weights, int w,
                                                   int h, int x, int y);
   // Null when a layer cannot be composed.

@@ -752,6 +752,20 @@ void ZVWeightedRows(const uint8_t* weights, int width, int height, uint16_t* row
   }
 }
 
+void ZVMakeWeightedBlob(ZVBlob* blob, uint16_t* pixels, const uint8_t* weights, int width, int height) {
+  const size_t n = static_cast<size_t>(width) * height;
+  ZVWeightedRows(weights, width, height, pixels + n);
+  blob->active = 1;
+  blob->width = static_cast<int16_t>(width);
+  blob->height = static_cast<int16_t>(height);
+  blob->format = kBlobWeighted;
+  blob->hasMask = 1;
+  blob->pixels = pixels;
+  blob->mask = weights;
+  blob->pixelBytes = static_cast<uint32_t>((n + 4 * static_cast<size_t>(height)) * 2);
+  blob->maskLength = static_cast<uint32_t>(n);
+}
+
 int ZVBlobSpanBytes() { return gSpanBytes; }
 
 int ZVSetBlobSpanBytes(int bytes) {

@@ -72,6 +72,11 @@ struct ZVBlob {
   uint32_t maskLength = 0;  // bytes of the mask, checked against the size when parsed
 };
 
+// Makes *blob a weighted blob over pixels and weights, both width x height
+// (pixels with room for the row values after the targets, which this works
+// out): the other fields as a weighted blob has them.
+void ZVMakeWeightedBlob(ZVBlob* blob, uint16_t* pixels, const uint8_t* weights, int width, int height);
+
 // Checks a run-length mask against a blob's size: every row's runs add up to
 // the width within `length` bytes, and the opaque pixels number at most
 // `pixelCount`. Returns the number of opaque pixels, or -1.

@@ -361,16 +361,7 @@ struct WeightedBlob {
       }
     }
     pixels.resize(n + 4 * static_cast<size_t>(height));
-    ZVWeightedRows(weights.data(), width, height, pixels.data() + n);
-    blob.active = 1;
-    blob.width = static_cast<int16_t>(width);
-    blob.height = static_cast<int16_t>(height);
-    blob.format = kBlobWeighted;
-    blob.hasMask = 1;
-    blob.pixels = pixels.data();
-    blob.mask = weights.data();
-    blob.pixelBytes = static_cast<uint32_t>(pixels.size() * 2);
-    blob.maskLength = static_cast<uint32_t>(weights.size());
+    ZVMakeWeightedBlob(&blob, pixels.data(), weights.data(), width, height);
   }
 };
 
