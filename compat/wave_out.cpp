@@ -44,7 +44,10 @@ bool gBackendChosen = false;
 Backend gBackend{};
 std::string gLastError;
 bool gUsePump = false;
-std::set<CompatWaveOut*> gDevices;
+// The open devices. Never destroyed: a device still open as the process
+// ends keeps its audio thread, whose calls look devices up while the
+// process's static objects are destroyed.
+std::set<CompatWaveOut*>& gDevices = *new std::set<CompatWaveOut*>;
 std::atomic<int> gMasterGain{256};
 // setWaveOutProcessEnding: closes may leave the system's device open.
 bool gProcessEnding = false;

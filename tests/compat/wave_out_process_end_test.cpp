@@ -135,6 +135,42 @@ TEST(WaveOutProcessEnd, SdlDeviceIsLeftPausedAndSilentWithNoCallbackAfterTheClos
   std::remove(capture.c_str());
 }
 
+// A process may end (exit, a crash handler's way out) while a device still
+// plays: its audio thread goes on calling back, and each call looks the
+// device up, while the process's static objects are destroyed. Under ASan
+// a lookup into anything destroyed ends the child with a report.
+TEST(WaveOutProcessEnd, TheProcessMayExitWhileADeviceStillCallsBack) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        alarm(60);  // a report that hangs the sanitizer's exit still ends the child
+        compat::waveOutShutdown();
+        compat::useWaveOutPump(false);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+        // All of it outlives the process's static objects.
+        auto* player = new Player;
+        auto* tone = new std::vector<int16_t>(2 * 256, 0x1111);
+        auto* headers = new WAVEHDR[2]{};
+        const WAVEFORMATEX format = stereo16();
+        HWAVEOUT h = nullptr;
+        if (waveOutOpen(&h, 0, &format, reinterpret_cast<DWORD_PTR>(playerProc), reinterpret_cast<DWORD_PTR>(player),
+                        CALLBACK_FUNCTION) != MMSYSERR_NOERROR) {
+          std::exit(3);
+        }
+        for (int i = 0; i < 2; ++i) {
+          headers[i].lpData = reinterpret_cast<char*>(tone->data());
+          headers[i].dwBufferLength = static_cast<DWORD>(tone->size() * 2);
+          waveOutPrepareHeader(h, &headers[i], sizeof(WAVEHDR));
+          waveOutWrite(h, &headers[i], sizeof(WAVEHDR));
+        }
+        if (!waitFor([&] { return player->done.load() >= 16; })) std::exit(4);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 // A backend that cannot leave its device open closes it as always.
 TEST(WaveOutProcessEnd, PumpClosesAsAlways) {
   compat::waveOutShutdown();
