@@ -4,6 +4,7 @@
 #include <new>
 
 #include "framework/zvf_application.h"
+#include "framework/zvf_font_manager.h"
 #include "framework/zvf_graphics.h"
 #include "framework/zvf_stream.h"
 #include "framework/zvf_utils.h"
@@ -268,4 +269,29 @@ void CZVFGadget::setAnchors(const ZVFGadgetAnchor& h, const ZVFGadgetAnchor& v) 
 
 uint16_t CZVFGadget::getNeighbour(int direction) const {
   return direction >= 0 && direction < 4 ? m_neighbours[direction] : kZVFNoGadget;
+}
+
+int CZVFGadget::alignedLeft(int position, int width) const {
+  if (m_alignment == 1) return position - width / 2;
+  if (m_alignment == 2) return position - width;
+  return position;
+}
+
+void CZVFGadget::placeAtAnchors(int width, int height) {
+  m_rect = ZVFRect{static_cast<int16_t>(alignedLeft(m_hAnchor.position, width)), m_vAnchor.position,
+                   static_cast<int16_t>(width), static_cast<int16_t>(height)};
+}
+
+void CZVFGadget::measureTextRow(const uint16_t* images, uint16_t font, uint16_t minimumWidth) {
+  int width = 0, height = 0, textWidth = 0;
+  const char16_t* text = m_pText.get();
+  const bool hasText = text && text[0] != 0;
+  if (font != 0xFFFF && m_pFontManager) {
+    height = m_pFontManager->getImageHeight(font);
+    if (hasText) textWidth = m_pFontManager->getTextWidth(text, font, 0x7FFF);
+    width = textWidth;
+  }
+  measureThreeParts(images, hasText, textWidth, &width, &height);
+  if (minimumWidth != 0xFFFF && minimumWidth > width) width = minimumWidth;
+  placeAtAnchors(width + 2 * m_border, height + 2 * m_border);
 }

@@ -136,6 +136,16 @@ class CZVFGadget : public CZVFObject {
   // width is not tiled.
   void drawThreeParts(const uint16_t* images, int x, int y, int right, int alpha, bool rest,
                       bool clip) const;
+  // The left edge of a gadget `width` wide whose horizontal anchor lies at
+  // `position`: the anchor is its left edge, its centre (alignment 1) or its
+  // right edge (alignment 2).
+  int alignedLeft(int position, int width) const;
+  // The rectangle, `width` x `height`, placed at the anchors.
+  void placeAtAnchors(int width, int height);
+  // Sizes and places the rectangle around the text in `font` (0xFFFF: no
+  // text) and the image row of images[0..2]: at least `minimumWidth` wide
+  // (0xFFFF: no minimum), the border on every side.
+  void measureTextRow(const uint16_t* images, uint16_t font, uint16_t minimumWidth);
 
   CZVFApplication* m_pApp = nullptr;
   // The outermost handler above; a handler without a handler above is its

@@ -70,32 +70,7 @@ int32_t CZVFGadgetButton::init(const GadgetInitRecord* record) {
   return 0;
 }
 
-void CZVFGadgetButton::measure() {
-  int width = 0;
-  int height = 0;
-  const char16_t* text = m_pText.get();
-  const bool hasText = text && text[0] != 0;
-  int textWidth = 0;
-  if (m_font != 0xFFFF && m_pFontManager) {
-    height = m_pFontManager->getImageHeight(m_font);
-    if (hasText) textWidth = m_pFontManager->getTextWidth(text, m_font, 0x7FFF);
-    width = textWidth;
-  }
-  measureThreeParts(m_images, hasText, textWidth, &width, &height);
-  if (m_origWidth != 0xFFFF && m_origWidth > width) width = m_origWidth;
-  width += 2 * m_border;
-  height += 2 * m_border;
-  m_rect.width = static_cast<int16_t>(width);
-  m_rect.height = static_cast<int16_t>(height);
-  int x = m_hAnchor.position;
-  if (m_alignment == 1) {
-    x -= width / 2;
-  } else if (m_alignment == 2) {
-    x -= width;
-  }
-  m_rect.x = static_cast<int16_t>(x);
-  m_rect.y = m_vAnchor.position;
-}
+void CZVFGadgetButton::measure() { measureTextRow(m_images, m_font, m_origWidth); }
 
 void CZVFGadgetButton::layout() {
   CZVFGadget::layout();

@@ -155,16 +155,7 @@ void CZVFGadgetCheckbox::measure() {
   height += 2 * m_border;
   m_boxY = static_cast<int16_t>((height - bh) / 2);
   m_textRect.y = static_cast<int16_t>((height - m_textRect.height) / 2);
-  m_rect.width = static_cast<int16_t>(width);
-  m_rect.height = static_cast<int16_t>(height);
-  int x = m_hAnchor.position;
-  if (m_alignment == 1) {
-    x -= width / 2;
-  } else if (m_alignment == 2) {
-    x -= width;
-  }
-  m_rect.x = static_cast<int16_t>(x);
-  m_rect.y = m_vAnchor.position;
+  placeAtAnchors(width, height);
   InvalidateGadget();
 }
 

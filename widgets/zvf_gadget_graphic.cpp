@@ -61,14 +61,7 @@ void CZVFGadgetGraphic::layout() {
     m_rect.height = static_cast<int16_t>(
         m_requestedHeight != 0xFFFF ? m_requestedHeight : m_pGraphics->getBlobHeight(blob));
   }
-  int x = m_hAnchor.position;
-  if (m_alignment == 1) {
-    x -= m_rect.width / 2;
-  } else if (m_alignment == 2) {
-    x -= m_rect.width;
-  }
-  m_rect.x = static_cast<int16_t>(x);
-  m_rect.y = m_vAnchor.position;
+  placeAtAnchors(m_rect.width, m_rect.height);
 }
 
 void CZVFGadgetGraphic::setValue(uint32_t blobId) {

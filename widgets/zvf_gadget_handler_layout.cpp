@@ -31,12 +31,7 @@ int16_t CZVFGadgetHandler::titleLineHeight() const {
 void CZVFGadgetHandler::layout() {
   CZVFGadget::layout();
   const int width = m_requestedWidth;
-  int x = m_hAnchor.position;
-  if (m_alignment == 1) {
-    x -= width / 2;
-  } else if (m_alignment == 2) {
-    x -= width;
-  }
+  const int x = alignedLeft(m_hAnchor.position, width);
   const int y = m_vAnchor.position;
   int height = m_requestedHeight;
   // Provisional while the children are laid out; fitted below.

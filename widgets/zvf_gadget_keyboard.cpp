@@ -67,16 +67,7 @@ int32_t CZVFGadgetKeyboard::init(const GadgetInitRecord* record) {
 
 void CZVFGadgetKeyboard::layout() {
   CZVFGadget::layout();
-  m_rect.width = static_cast<int16_t>(2 * m_border + m_cellWidth * m_columns);
-  m_rect.height = static_cast<int16_t>(2 * m_border + m_cellHeight * m_rows);
-  int x = m_hAnchor.position;
-  if (m_alignment == 1) {
-    x -= m_rect.width / 2;
-  } else if (m_alignment == 2) {
-    x -= m_rect.width;
-  }
-  m_rect.x = static_cast<int16_t>(x);
-  m_rect.y = m_vAnchor.position;
+  placeAtAnchors(2 * m_border + m_cellWidth * m_columns, 2 * m_border + m_cellHeight * m_rows);
 }
 
 const ZVFKeyboardKey* CZVFGadgetKeyboard::keyAt(int column, int row) const {

@@ -113,16 +113,8 @@ void CZVFGadgetLabel::measure() {
       if (m_requestedHeight == kZVFAutoSize) height = m_textHeight;
     }
   }
-  m_rect.width = static_cast<int16_t>(width);
-  m_rect.height = static_cast<int16_t>(height);
-  int x = px;
-  if (m_alignment == 1) {
-    x -= width / 2;
-  } else if (m_alignment == 2) {
-    x -= width;
-  }
-  m_rect.x = static_cast<int16_t>(x);
-  m_rect.y = static_cast<int16_t>(py);
+  m_rect = ZVFRect{static_cast<int16_t>(alignedLeft(px, width)), static_cast<int16_t>(py),
+                   static_cast<int16_t>(width), static_cast<int16_t>(height)};
 }
 
 void CZVFGadgetLabel::layout() {

@@ -109,16 +109,7 @@ void CZVFGadgetList::keepHighlightVisible() {
 
 void CZVFGadgetList::layout() {
   CZVFGadget::layout();
-  m_rect.width = m_width;
-  m_rect.height = m_height;
-  int x = m_hAnchor.position;
-  if (m_alignment == 1) {
-    x -= m_width / 2;
-  } else if (m_alignment == 2) {
-    x -= m_width;
-  }
-  m_rect.x = static_cast<int16_t>(x);
-  m_rect.y = m_vAnchor.position;
+  placeAtAnchors(m_width, m_height);
   int rowHeight = m_height;
   if (m_pRows && m_pRows->count() > 0) rowHeight = m_pRows->getChildrenBounds().height;
   if (m_minRowHeight != 0xFFFF && rowHeight < m_minRowHeight) rowHeight = m_minRowHeight;

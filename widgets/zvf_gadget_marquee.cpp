@@ -85,13 +85,7 @@ int32_t CZVFGadgetMarquee::init(const GadgetInitRecord* record) {
 void CZVFGadgetMarquee::layout() {
   CZVFGadget::layout();
   InvalidateGadget();
-  int x = m_hAnchor.position;
-  if (m_alignment == 1) {
-    x -= m_width / 2;
-  } else if (m_alignment == 2) {
-    x -= m_width;
-  }
-  m_rect = ZVFRect{static_cast<int16_t>(x), m_vAnchor.position, m_width, m_height};
+  placeAtAnchors(m_width, m_height);
   InvalidateGadget();
 }
 
