@@ -235,7 +235,7 @@ std::unique_ptr<CAppFaceCache::Face> CAppFaceCache::compose(const Key& key) {
     int stage = 0;
     for (int i = 0; i < key.count; ++i) {
       if (!covered[i][p]) continue;
-      if (static_cast<int>(targets[stage].size()) < static_cast<int>(n)) {
+      if (targets[stage].empty()) {
         targets[stage].assign(n, 0);
         weights[stage].assign(n, kBlobWeightNone);
       }

@@ -116,22 +116,10 @@ struct Lanes {
   }
   [[gnu::always_inline]] static inline void store(uint16_t* p, Pixels v) { std::memcpy(p, &v, sizeof v); }
 
-  // Each channel ends as d + floor((s - d) x a / 32), worked where it lies
-  // in the pixel as far as 16 bits allow: a channel's new value is taken
-  // from the low bits of a sum that may wrap, then masked out of it.
+  // Each channel ends as d + floor((s - d) x a / 32): weighted with one
+  // weight for every lane.
   [[gnu::always_inline]] static inline Pixels blend(Pixels d, Pixels s, int16_t a) {
-    const uint16_t ua = static_cast<uint16_t>(a), ua64 = static_cast<uint16_t>(a << 6);
-    // Red: (s - d) x a x 64 holds the red step in bits 11-15, the fraction
-    // below them.
-    const Pixels r = (d & 0xF800) + (((s >> 11) - (d >> 11)) * ua64);
-    // Green in place: (s - d) x a x 32 wraps, but its bits 10-15 are the
-    // step modulo 64, which is all that bits 5-10 of the sum need.
-    const Pixels dg = d & 0x07E0;
-    const Pixels g = dg + ((((s & 0x07E0) - dg) * ua) >> 5);
-    // Blue: signed, as the channel is low in the pixel.
-    const Signed db = (Signed)(d & 31);
-    const Signed b = db + ((((Signed)(s & 31) - db) * a) >> 5);
-    return (r & 0xF800) | (g & 0x07E0) | (Pixels)b;
+    return weighted(d, s, Pixels{} + static_cast<uint16_t>(a));
   }
 
   // Each channel held to its maximum, lane by lane; the maximum is a
@@ -189,16 +177,23 @@ struct Lanes {
     return alpha4<true>(d, s, zv::kOpaque);
   }
 
-  // Each channel ends as d + floor((t - d) x w / 32), the weight w (0-32)
-  // a lane's own, worked in place as in blend.
-  // The channel masks may come from the caller, made once for a loop.
+  // The channel masks, which a caller may make once for a loop.
   struct Channels {
     Pixels red, green, blue;
   };
+  // Each channel ends as d + floor((t - d) x w / 32), the weight w (0-32)
+  // a lane's own, worked where it lies in the pixel as far as 16 bits allow:
+  // a channel's new value is taken from the low bits of a sum that may wrap,
+  // then masked out of it.
   [[gnu::always_inline]] static inline Pixels weighted(Pixels d, Pixels t, Pixels w, const Channels& c) {
+    // Red: (t - d) x w x 64 holds the red step in bits 11-15, the fraction
+    // below them.
     const Pixels r = (d & c.red) + (((t >> 11) - (d >> 11)) * (w << 6));
+    // Green in place: (t - d) x w x 32 wraps, but its bits 10-15 are the
+    // step modulo 64, which is all that bits 5-10 of the sum need.
     const Pixels dg = d & c.green;
     const Pixels g = dg + ((((t & c.green) - dg) * w) >> 5);
+    // Blue: signed, as the channel is low in the pixel.
     const Signed db = (Signed)(d & c.blue);
     const Signed b = db + ((((Signed)(t & c.blue) - db) * (Signed)w) >> 5);
     return (r & c.red) | (g & c.green) | (Pixels)b;
