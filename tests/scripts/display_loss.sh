@@ -21,7 +21,7 @@ trap cleanup EXIT
 
 start_server() {
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 800x600x16 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 800x600x16 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   server=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
