@@ -277,7 +277,11 @@ void CAppGameForm::showCurrentWord() {
   char16_t word[kWordBufferChars];
   const int length = getSelectedWord(word, kWordBufferChars, true);
   std::u16string text(word);
-  if (length > 2 && isDictionaryWord(word)) text += u":" + decimal(scoreWord()) + u" pts";
+  if (length > 2 && isDictionaryWord(word)) {
+    text += u':';
+    text += decimal(scoreWord());
+    text += u" pts";
+  }
   setMarqueeText(text.c_str(), 0, kFontText);
 }
 
