@@ -2,6 +2,10 @@
 // step and rendering through the dirty grid:
 // - BM_BusyFrame: a busy board, 52 tiles falling in, a few fire and bonus
 //   tiles glowing and the mascot walking in and reacting;
+// - BM_BusyFrameCopies: the same busy frames with only their copies made:
+//   the game steps, and each frame rectangle gets its background from the
+//   game's plane and is presented, with nothing drawn over it; the part of a
+//   busy frame that no drawing can make cheaper;
 // - BM_IdleFrame: the same screen with nothing dirty;
 // each against the floor, one plain copy of a 480 x 640 RGB565 frame buffer.
 // Goal: a busy frame under 2 frame-buffer copies.
@@ -32,6 +36,7 @@
 #include "game/app_user_form.h"
 #include "platform/ctl_state.h"
 #include "platform/zv_database_path.h"
+#include "platform/zv_graphics.h"
 #include "platform/zv_resource_graphics_content.h"
 #include "platform/zv_resource_set.h"
 #include "platform/zv_system.h"
@@ -127,6 +132,35 @@ void BM_BusyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyFrame);
 
+// A busy frame's step, then its copies alone, as renderFrame would make them
+// for a screen whose only form draws nothing but its background.
+void copiesFrame() {
+  compat::advanceVirtualClock(CAppApplication::kBusyPeriod * 10);
+  g_app->step();
+  CZVFGraphics* g = g_app->graphics();
+  ZVDrawToScreen();
+  g->BuildDirtyRectList();
+  for (const ZVFRect& r : g->frameRects()) g->drawPlaneRect(CAppGameForm::kPlaneGame, r, r.x, r.y);
+  g->flush();
+  g->presentDirty();
+  g->clearDirty();
+}
+
+void BM_BusyFrameCopies(benchmark::State& state) {
+  makeBusy();
+  for (auto _ : state) {
+    if (!g_form->isBoardBusy()) {
+      state.PauseTiming();
+      makeBusy();
+      state.ResumeTiming();
+    }
+    copiesFrame();
+    GdiFlush();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_BusyFrameCopies);
+
 void BM_IdleFrame(benchmark::State& state) {
   // Everything settled and drawn once; then nothing is dirty.
   for (int i = 0; i < 400 && g_form->isBoardBusy(); ++i) frame();
@@ -154,6 +188,9 @@ int main(int argc, char** argv) {
   std::printf("\nratios against a plain copy of the frame buffer (the floor; goal: busy under 2):\n");
   benchratios::printRatio(reporter, "BM_BusyFrame", "BM_PlainCopy", 2);
   benchratios::printRatio(reporter, "BM_IdleFrame", "BM_PlainCopy");
+  std::printf("\nthe copies alone of a busy frame, against a plain copy and against the whole busy frame:\n");
+  benchratios::printRatio(reporter, "BM_BusyFrameCopies", "BM_PlainCopy");
+  benchratios::printRatio(reporter, "BM_BusyFrameCopies", "BM_BusyFrame");
   std::printf("\nthe busy frame against the idle frame:\n");
   benchratios::printRatio(reporter, "BM_BusyFrame", "BM_IdleFrame");
   benchmark::Shutdown();

@@ -35,6 +35,9 @@ class CAppGameForm : public CZVFForm, public IAppTileScreen {
   static constexpr uint16_t kFormId = 1010;
   static constexpr int kTileCount = 52;
   static constexpr int kColumnCount = 7;
+  // The screen's background planes: the game, and the game once burnt.
+  static constexpr uint16_t kPlaneGame = 1;
+  static constexpr uint16_t kPlaneBurnt = 3;
   // Answers of neighbourDirection and tileAt for no tile.
   static constexpr uint32_t kNotAdjacent = 99;
   static constexpr int kNoTile = kTileCount;

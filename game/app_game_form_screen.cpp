@@ -63,8 +63,6 @@ enum : int {
 };
 
 enum : uint16_t {
-  kPlaneGame = 1,
-  kPlaneBurnt = 3,
   kImageClose = 372,
   kImageGaugeUpright = 505,
   kImageGaugeLying = 517,
