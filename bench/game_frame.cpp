@@ -117,21 +117,6 @@ void frame() {
   g_app->renderFrame();
 }
 
-void BM_BusyFrame(benchmark::State& state) {
-  makeBusy();
-  for (auto _ : state) {
-    if (!g_form->isBoardBusy()) {
-      state.PauseTiming();
-      makeBusy();
-      state.ResumeTiming();
-    }
-    frame();
-    GdiFlush();
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_BusyFrame);
-
 // A busy frame's step, then its copies alone, as renderFrame would make them
 // for a screen whose only form draws nothing but its background.
 void copiesFrame() {
@@ -146,7 +131,9 @@ void copiesFrame() {
   g->clearDirty();
 }
 
-void BM_BusyFrameCopies(benchmark::State& state) {
+// Busy frames one after another, a new board falling in whenever the last
+// one has settled.
+void busyFrames(benchmark::State& state, void (*oneFrame)()) {
   makeBusy();
   for (auto _ : state) {
     if (!g_form->isBoardBusy()) {
@@ -154,11 +141,16 @@ void BM_BusyFrameCopies(benchmark::State& state) {
       makeBusy();
       state.ResumeTiming();
     }
-    copiesFrame();
+    oneFrame();
     GdiFlush();
     benchmark::ClobberMemory();
   }
 }
+
+void BM_BusyFrame(benchmark::State& state) { busyFrames(state, frame); }
+BENCHMARK(BM_BusyFrame);
+
+void BM_BusyFrameCopies(benchmark::State& state) { busyFrames(state, copiesFrame); }
 BENCHMARK(BM_BusyFrameCopies);
 
 void BM_IdleFrame(benchmark::State& state) {
