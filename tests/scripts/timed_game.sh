@@ -13,7 +13,7 @@ build=$1
 references=$(cd "$(dirname "$0")/../game/reference" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUILLMOTH_CLOCK=virtual QUILLMOTH_SEED=7
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUILLMOTH_CLOCK=virtual QUILLMOTH_SEED=7 QUILLMOTH_WINDOW=480x640
 export QUILLMOTH_GAME=1 XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 out=$build/artefacts/timed
 mkdir -p "$work/run" "$out"
