@@ -6,6 +6,10 @@
 //   the game steps, and each frame rectangle gets its background from the
 //   game's plane and is presented, with nothing drawn over it; the part of a
 //   busy frame that no drawing can make cheaper;
+// - BM_WordFrame: the frames after a word of the board's own, spelt with
+//   the pen through the application: its tiles fly off, their columns fall
+//   and refill, the score and the gauge count up and the marquee shows the
+//   word; the frames a player sees most while the board is busy;
 // - BM_IdleFrame: the same screen with nothing dirty;
 // each against the floor, one plain copy of a 480 x 640 RGB565 frame buffer.
 // Goal: a busy frame under 2 frame-buffer copies.
@@ -19,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -40,6 +45,7 @@
 #include "platform/zv_resource_graphics_content.h"
 #include "platform/zv_resource_set.h"
 #include "platform/zv_system.h"
+#include "tests/game/word_bot.h"
 
 namespace {
 
@@ -70,6 +76,19 @@ void makeBusy() {
   }
 }
 
+// A new game screen in place of the last one: the player form below it, as a
+// game start leaves it. False when it does not open.
+bool openGame() {
+  CZVFFormHandler* forms = g_app->ui()->formHandler();
+  forms->closeFormsUntil(CAppUserForm::kFormId);
+  forms->tick();
+  if (AppOpenGameScreen(g_app, 0) != 0) return false;
+  g_form = dynamic_cast<CAppGameForm*>(forms->findForm(CAppGameForm::kFormId));
+  if (!g_form || forms->formCount() != 2) return false;
+  g_app->redraw();
+  return true;
+}
+
 bool startApplication() {
   const std::string home = std::filesystem::temp_directory_path().string() + "/bench-game-frame";
   std::filesystem::remove_all(home);
@@ -93,10 +112,7 @@ bool startApplication() {
   auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(CAppUserForm::kFormId));
   if (!user) return false;
   user->setHints(0);
-  if (AppOpenGameScreen(g_app, 0) != 0) return false;
-  g_form = dynamic_cast<CAppGameForm*>(forms->findForm(CAppGameForm::kFormId));
-  if (!g_form || forms->formCount() != 2) return false;
-  g_app->redraw();
+  if (!openGame()) return false;
   GdiFlush();
   return true;
 }
@@ -153,6 +169,66 @@ BENCHMARK(BM_BusyFrame);
 void BM_BusyFrameCopies(benchmark::State& state) { busyFrames(state, copiesFrame); }
 BENCHMARK(BM_BusyFrameCopies);
 
+// Frames until the board is still, and two more.
+void settle() {
+  for (int i = 0; i < 2000 && g_form->isBoardBusy(); ++i) frame();
+  frame();
+  frame();
+}
+
+std::mt19937 g_wordRng(74);
+
+// A word spelt on a still board, so that the frames that follow are a
+// word's. The game is kept from ending between words, as a long run of words
+// would: its fire and burnt tiles turn plain, burn marks go, and a level
+// starts on before the next word could complete this one (no level-end
+// screen). A board with no word on it, or a game that ends, gives way to a
+// new game. False when no new game opens.
+bool spellWord() {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    settle();
+    for (int i = 0; i < CAppGameForm::kTileCount; ++i) {
+      CAppTile* t = g_form->tile(i);
+      if (!t) continue;
+      if (t->kind() == CAppTile::kFire || t->kind() == CAppTile::kBurnt) t->setKind(CAppTile::kPlain);
+      if (t->isMarked()) t->clearMark();
+    }
+    settle();
+    while (!g_form->gameOver() && g_form->progress() >= 40) g_form->nextLevel();
+    if (!g_form->gameOver()) {
+      const std::vector<int> path = apptest::FindBoardWord(*g_form, *g_app->dictionary(), g_wordRng);
+      if (!path.empty()) {
+        apptest::DragOverTiles(*g_app, *g_form, path);
+        if (g_form->isBoardBusy()) return true;
+      }
+    }
+    if (!openGame()) return false;
+  }
+  return false;
+}
+
+void BM_WordFrame(benchmark::State& state) {
+  if (!spellWord()) {
+    state.SkipWithError("no word could be spelt");
+    return;
+  }
+  for (auto _ : state) {
+    if (!g_form->isBoardBusy()) {
+      state.PauseTiming();
+      const bool spelt = spellWord();
+      state.ResumeTiming();
+      if (!spelt) {
+        state.SkipWithError("no word could be spelt");
+        break;
+      }
+    }
+    frame();
+    GdiFlush();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_WordFrame);
+
 void BM_IdleFrame(benchmark::State& state) {
   // Everything settled and drawn once; then nothing is dirty.
   for (int i = 0; i < 400 && g_form->isBoardBusy(); ++i) frame();
@@ -183,6 +259,9 @@ int main(int argc, char** argv) {
   std::printf("\nthe copies alone of a busy frame, against a plain copy and against the whole busy frame:\n");
   benchratios::printRatio(reporter, "BM_BusyFrameCopies", "BM_PlainCopy");
   benchratios::printRatio(reporter, "BM_BusyFrameCopies", "BM_BusyFrame");
+  std::printf("\na word's frames against a plain copy and against the busy frame:\n");
+  benchratios::printRatio(reporter, "BM_WordFrame", "BM_PlainCopy");
+  benchratios::printRatio(reporter, "BM_WordFrame", "BM_BusyFrame");
   std::printf("\nthe busy frame against the idle frame:\n");
   benchratios::printRatio(reporter, "BM_BusyFrame", "BM_IdleFrame");
   benchmark::Shutdown();
