@@ -231,7 +231,7 @@ BENCHMARK(BM_WordFrame);
 
 void BM_IdleFrame(benchmark::State& state) {
   // Everything settled and drawn once; then nothing is dirty.
-  for (int i = 0; i < 400 && g_form->isBoardBusy(); ++i) frame();
+  settle();
   g_app->renderFrame();
   for (auto _ : state) {
     g_app->renderFrame();
